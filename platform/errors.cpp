@@ -1,0 +1,85 @@
+#include "platform/errors.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+std::string IoMessage(int code) {
+  switch (code) {
+    case IoFileNotFound:
+      return "Datei nicht gefunden";
+    case IoPathNotFound:
+      return "Ungültiger Dateiname";
+    case IoTooManyOpenFiles:
+      return "Zu viele geöffnete Dateien";
+    case IoAccessDenied:
+      return "Dateizugriff verweigert";
+    case IoInvalidNumericInput:
+      return "Ungültige numerische Eingabe";
+    default:
+      return "E/A-Fehler " + std::to_string(code);
+  }
+}
+
+bool FolderOfExists(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  std::string folder;
+  if (slash == std::string::npos) {
+    folder = ".";
+  } else if (slash == 0) {
+    folder = "/";
+  } else {
+    folder = path.substr(0, slash);
+  }
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+EInOutError::EInOutError(int code) : EError(IoMessage(code)), code_(code) {}
+
+void RaiseIoError(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      throw EInOutError(FolderOfExists(path) ? IoFileNotFound : IoPathNotFound);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      throw EInOutError(IoPathNotFound);
+    case EMFILE:
+    case ENFILE:
+      throw EInOutError(IoTooManyOpenFiles);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      throw EInOutError(IoAccessDenied);
+    default:
+      throw EInOutError(err, "E/A-Fehler " + std::to_string(err));
+  }
+}
+
+ERangeError::ERangeError() : EError("Fehler bei Bereichsprüfung") {}
+
+void RaiseRangeError() { throw ERangeError(); }
+
+EInvalidOp::EInvalidOp() : EMathError("Ungültige Gleitkommaoperation") {}
+EZeroDivide::EZeroDivide() : EMathError("Gleitkommadivision durch Null") {}
+EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
+
+ECapacityError::ECapacityError(long long m, long long n)
+    : EError(
+          "Ungültige Problemgröße: erlaubt sind höchstens 50 Gleichungen und 100 Variablen, "
+          "zusammen höchstens 100 (gelesen: " +
+          std::to_string(m) + " Gleichungen, " + std::to_string(n) + " Variablen)") {}
+
+EIterationLimit::EIterationLimit() : EError("Abbruch: mehr als 10000 Iterationen in einer Phase") {}
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+    return message + ".";
+  }
+  return message;
+}

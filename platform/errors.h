@@ -1,0 +1,83 @@
+#pragma once
+// The error types of the tool. Every failure is raised as one of these, never returned as a
+// code; each carries the German message that the standard error box shows (UTF-8).
+
+#include <exception>
+#include <string>
+
+class EError : public std::exception {
+ public:
+  explicit EError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& Message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// A failed file operation. Codes 2, 3, 4, 5 and 106 have their own texts; any other code is
+// shown as "E/A-Fehler <code>".
+class EInOutError : public EError {
+ public:
+  explicit EInOutError(int code);
+  EInOutError(int code, std::string message) : EError(std::move(message)), code_(code) {}
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+inline constexpr int IoFileNotFound = 2;
+inline constexpr int IoPathNotFound = 3;
+inline constexpr int IoTooManyOpenFiles = 4;
+inline constexpr int IoAccessDenied = 5;
+inline constexpr int IoInvalidNumericInput = 106;
+
+// Raises the I/O error for a failed system call on `path`, errno value `err`:
+//   ENOENT -> 2 when the folder of `path` exists, else 3; ENOTDIR, ENAMETOOLONG -> 3;
+//   EMFILE, ENFILE -> 4; EACCES, EPERM, EISDIR, EROFS -> 5;
+//   anything else -> code err with the text "E/A-Fehler <err>" (even when err happens to
+//   equal one of the codes above, so that e.g. EIO is never shown as "access denied").
+[[noreturn]] void RaiseIoError(int err, const std::string& path);
+
+// An array index outside its declared bounds: "Fehler bei Bereichsprüfung".
+class ERangeError : public EError {
+ public:
+  ERangeError();
+};
+[[noreturn]] void RaiseRangeError();
+
+// Floating-point faults (invalid operation, division by zero, overflow).
+class EMathError : public EError {
+ public:
+  using EError::EError;
+};
+class EInvalidOp : public EMathError {
+ public:
+  EInvalidOp();
+};
+class EZeroDivide : public EMathError {
+ public:
+  EZeroDivide();
+};
+class EOverflow : public EMathError {
+ public:
+  EOverflow();
+};
+
+// A problem file whose counts exceed the workspace (m > 50, n > 100 or n + m > 100, or a
+// negative count), with the counts as read.
+class ECapacityError : public EError {
+ public:
+  ECapacityError(long long m, long long n);
+};
+
+// A phase that needs more than 10000 iterations.
+class EIterationLimit : public EError {
+ public:
+  EIterationLimit();
+};
+
+// The text of the standard error box for `message`: a full stop is appended when the last
+// character's code is above that of the full stop (after a letter or digit, not after "!").
+std::string ErrorBoxText(const std::string& message);

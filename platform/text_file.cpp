@@ -1,0 +1,149 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int IoFileNotOpen = 103;
+
+// Windows-1252 bytes 0x80..0x9F by Unicode code point; 0 where the code page has no character.
+constexpr char32_t Cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char ToCp1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  for (int k = 0; k < 32; ++k) {
+    if (Cp1252High[k] != 0 && Cp1252High[k] == cp) return static_cast<char>(0x80 + k);
+  }
+  return '?';
+}
+
+}  // namespace
+
+TTextFileReader::TTextFileReader(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) RaiseIoError(errno, path);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd_);
+    fd_ = -1;
+    RaiseIoError(err, path);
+  }
+}
+
+TTextFileReader::~TTextFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TTextFileReader::Refill() {
+  if (fd_ < 0) return false;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) return false;
+    if (errno != EINTR) RaiseIoError(errno, path_);
+  }
+}
+
+void TTextFileReader::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  pos_ = len_ = 0;
+  if (::close(fd) != 0) RaiseIoError(errno, path_);
+}
+
+TTextFileWriter::TTextFileWriter(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) RaiseIoError(errno, path);
+}
+
+TTextFileWriter::~TTextFileWriter() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (const EError&) {
+    // The error that is unwinding the run is the one to report.
+  }
+  ::close(fd_);
+}
+
+void TTextFileWriter::Append(std::string_view text) {
+  if (fd_ < 0) throw EInOutError(IoFileNotOpen);
+  std::size_t k = 0;
+  while (k < text.size()) {
+    if (used_ == buffer_.size()) Flush();
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte < 0x80) {
+      buffer_[used_++] = static_cast<char>(byte);
+      ++k;
+      continue;
+    }
+    // Decode one UTF-8 sequence; a malformed byte stands for itself as Windows-1252.
+    const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    const auto need = static_cast<std::size_t>(extra);
+    char32_t cp = byte & (0x3Fu >> extra);
+    bool ok = extra > 0 && k + need < text.size();
+    for (std::size_t e = 1; ok && e <= need; ++e) {
+      const auto next = static_cast<unsigned char>(text[k + e]);
+      if ((next & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (ok) {
+      buffer_[used_++] = ToCp1252(cp);
+      k += need + 1;
+    } else {
+      buffer_[used_++] = static_cast<char>(byte);
+      ++k;
+    }
+  }
+}
+
+void TTextFileWriter::Write(std::string_view text) { Append(text); }
+
+void TTextFileWriter::WriteLine(std::string_view text) {
+  Append(text);
+  Append("\r\n");
+}
+
+void TTextFileWriter::Flush() {
+  std::size_t done = 0;
+  while (done < used_) {
+    const ssize_t wrote = ::write(fd_, buffer_.data() + done, used_ - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      used_ = 0;
+      RaiseIoError(err, path_);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  used_ = 0;
+}
+
+void TTextFileWriter::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  try {
+    Flush();
+  } catch (...) {
+    fd_ = -1;
+    ::close(fd);
+    throw;
+  }
+  fd_ = -1;
+  if (::close(fd) != 0) RaiseIoError(errno, path_);
+}

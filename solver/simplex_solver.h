@@ -1,0 +1,63 @@
+#pragma once
+// The two-phase revised simplex method with an explicit basis inverse, for
+//   min c.x  subject to  A.x = b,  x >= 0,   A: m x n, m <= 50, n + m <= 100.
+// Phase 1 minimises the sum of artificial variables from the artificial basis; phase 2
+// minimises c.x from the basis that phase 1 leaves. Every iteration recomputes xB = Binv.b,
+// pi = cB.Binv and d = c_N - pi.A_N from Binv, prices by the most negative reduced cost,
+// chooses the leaving row by the minimum-ratio test and updates Binv by one pivot (a fresh
+// Gauss-Jordan inversion on every ReinvertEvery-th pivot). Every iteration is written to the
+// run log. Arrays passed by value are copied on entry, so an input taken by value may share
+// storage with an output.
+//
+// Errors: ERangeError (index checks), EMathError (floating-point faults, checked after every
+// arithmetic step), EInOutError (run log writes), EIterationLimit (more than 10000 iterations
+// in one call of IterateSimplex).
+
+#include <cstdint>
+
+#include "platform/output_panel.h"
+#include "platform/text_file.h"
+#include "solver/workspace.h"
+
+// InvertBasis: Binv := B^-1 by Gauss-Jordan with partial pivoting, where column k of B is
+// column basisList(k) of A (rows 1..m).
+//   reads   A; m and basisList by value
+//   writes  Binv(1..m, 1..m), overwritten; entries outside that block untouched
+//   note    a pivot column with no candidate above Eps is skipped, not reported
+//   pre     1 <= m <= MaxRows
+void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Binv);
+
+// UpdateInverse: Binv := E * Binv, in place, when basis position r changes (y = Binv * a_q).
+//   E = I except column r:  -y(i)/y(r) for i != r,  1/y(r) at (r, r).
+//   pre     |y(r)| > Eps, 1 <= r <= m (the callers guarantee both)
+void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y);
+
+// WriteIterationReport: the basis with its values, the nonbasis with its reduced costs and the
+// objective value, in blocks of six columns, closed by a line of asterisks and an empty line.
+void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndexList& basisList,
+                          const TRowVector& xB, const TIndexList& nonbasisList,
+                          const TColVector& d, TReal z);
+
+// IterateSimplex: revised simplex iterations from the feasible basis basisList (Binv its
+// inverse) over columns 1..columns of A, until optimal (bounded = true) or unbounded below
+// (bounded = false).
+//   reads   A, m, columns; b and c by value
+//   writes  basisList, nonbasisList, Binv (in and out); xB, z, d of the final basis
+void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TColVector c,
+                    TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
+                    TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d,
+                    TInverse& Binv, bool& bounded);
+
+// RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true.
+//   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
+//           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
+void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
+               TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log);
+
+// SolveTwoPhase: phase 1, then phase 2 when feasible; announces the phases in the panel.
+//   writes  A, m, basisList, nonbasisList (in place); xB, z, infeasible, unbounded
+//   reads   n; b and c by value (the caller's stay as read)
+void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
+                   TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
+                   IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
+                   bool& unbounded);

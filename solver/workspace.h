@@ -1,0 +1,37 @@
+#pragma once
+// The solver workspace: the fixed-size arrays, counts, tolerance and capacities that every
+// routine of the solver shares. Reals are 80-bit extended (long double on x86-64); counts and
+// indices are unsigned 8-bit; arrays are indexed from 1 and checked (ERangeError).
+
+#include <cstdint>
+
+#include "platform/checked_array.h"
+
+using TReal = long double;
+using TCount = std::uint8_t;
+
+inline constexpr int MaxRows = 50;   // equations
+inline constexpr int MaxCols = 100;  // variables, artificial columns of phase 1 included
+inline constexpr TReal Eps = 1E-11L;  // the one tolerance of the solver
+inline constexpr std::int32_t ReinvertEvery = 10;  // pivots between fresh inversions
+
+using TMatrix = TArray2<TReal, MaxRows, MaxCols>;     // A(i, j)
+using TInverse = TArray2<TReal, MaxRows, MaxRows>;    // Binv(basis position, equation)
+using TRowVector = TArray1<TReal, MaxRows>;           // b, xB, pi, y
+using TColVector = TArray1<TReal, MaxCols>;           // c, d
+using TIndexList = TArray1<std::uint8_t, MaxCols>;    // column numbers; 0 names no column
+
+// What one press of Start owns, all zero at the start of the press.
+struct TWorkspace {
+  TCount m = 0;  // equations in play; phase 1 decreases it for every redundant equation
+  TCount n = 0;  // variables as read
+  TMatrix A;
+  TRowVector b;
+  TColVector c;
+  TIndexList basisList;     // basisList(k): the column basic in row position k, k = 1..m
+  TIndexList nonbasisList;  // live part: the nonbasic columns
+  TRowVector xB;            // xB(k): value of column basisList(k)
+  TReal z = 0;              // objective value of the final basis
+  bool infeasible = false;
+  bool unbounded = false;
+};

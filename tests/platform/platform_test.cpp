@@ -1,0 +1,224 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <limits>
+
+#include "platform/checked_array.h"
+#include "platform/errors.h"
+#include "platform/fp_check.h"
+#include "platform/text_file.h"
+#include "tests/support/test_support.h"
+
+TEST(ErrorsTest, MessagesOfTheIoCodes) {
+  struct Row {
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {{2, "Datei nicht gefunden"},
+                      {3, "Ungültiger Dateiname"},
+                      {4, "Zu viele geöffnete Dateien"},
+                      {5, "Dateizugriff verweigert"},
+                      {106, "Ungültige numerische Eingabe"},
+                      {28, "E/A-Fehler 28"},
+                      {101, "E/A-Fehler 101"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    EXPECT_STREQ(EInOutError(row.code).what(), row.message);
+    EXPECT_EQ(EInOutError(row.code).Code(), row.code);
+  }
+}
+
+TEST(ErrorsTest, MessagesOfTheOtherErrors) {
+  EXPECT_STREQ(ERangeError().what(), "Fehler bei Bereichsprüfung");
+  EXPECT_STREQ(EInvalidOp().what(), "Ungültige Gleitkommaoperation");
+  EXPECT_STREQ(EZeroDivide().what(), "Gleitkommadivision durch Null");
+  EXPECT_STREQ(EOverflow().what(), "Gleitkommaüberlauf");
+  EXPECT_STREQ(EIterationLimit().what(), "Abbruch: mehr als 10000 Iterationen in einer Phase");
+  EXPECT_STREQ(ECapacityError(51, 3).what(),
+               "Ungültige Problemgröße: erlaubt sind höchstens 50 Gleichungen und 100 "
+               "Variablen, zusammen höchstens 100 (gelesen: 51 Gleichungen, 3 Variablen)");
+}
+
+TEST(ErrorsTest, SystemErrorsMapOntoTheCodes) {
+  TTempDir dir;
+  WriteBytes(dir.File("plain"), "x");
+  struct Row {
+    const char* name;
+    int err;
+    std::string path;
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"missing file in existing folder", ENOENT, dir.File("nothing.txt"), 2,
+       "Datei nicht gefunden"},
+      {"missing folder", ENOENT, dir.File("nofolder/nothing.txt"), 3, "Ungültiger Dateiname"},
+      {"path through a file", ENOTDIR, dir.File("plain/x.txt"), 3, "Ungültiger Dateiname"},
+      {"too many open files", EMFILE, dir.File("a"), 4, "Zu viele geöffnete Dateien"},
+      {"access denied", EACCES, dir.File("a"), 5, "Dateizugriff verweigert"},
+      {"a folder", EISDIR, dir.Path(), 5, "Dateizugriff verweigert"},
+      {"disk full", ENOSPC, dir.File("a"), ENOSPC, "E/A-Fehler 28"},
+      // EIO has the number 5 but is no access problem.
+      {"hardware error", EIO, dir.File("a"), EIO, "E/A-Fehler 5"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      RaiseIoError(row.err, row.path);
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Code(), row.code);
+      EXPECT_STREQ(error.what(), row.message);
+    }
+  }
+}
+
+TEST(ErrorsTest, ErrorBoxAppendsFullStopAfterLettersAndDigits) {
+  EXPECT_EQ(ErrorBoxText("Datei nicht gefunden"), "Datei nicht gefunden.");
+  EXPECT_EQ(ErrorBoxText("E/A-Fehler 28"), "E/A-Fehler 28.");
+  EXPECT_EQ(ErrorBoxText("Fehler bei Bereichsprüfung"), "Fehler bei Bereichsprüfung.");
+  EXPECT_EQ(ErrorBoxText("Schluss!"), "Schluss!");
+  EXPECT_EQ(ErrorBoxText("Schluss."), "Schluss.");
+  EXPECT_EQ(ErrorBoxText("(gelesen: 1 Gleichungen)"), "(gelesen: 1 Gleichungen)");
+  EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+TEST(CheckedArrayTest, IndexesFromOneAndRaisesOutsideTheBounds) {
+  TArray1<int, 3> v;
+  v(1) = 7;
+  v(3) = 9;
+  EXPECT_EQ(v(1), 7);
+  EXPECT_EQ(v(2), 0);
+  EXPECT_EQ(v(3), 9);
+  EXPECT_THROW_MSG(v(0), ERangeError, "Fehler bei Bereichsprüfung");
+  EXPECT_THROW_MSG(v(4), ERangeError, "Fehler bei Bereichsprüfung");
+
+  TArray2<long double, 2, 3> a;
+  a(2, 3) = 1.5L;
+  EXPECT_EQ(a(2, 3), 1.5L);
+  EXPECT_THROW(a(3, 1), ERangeError);
+  EXPECT_THROW(a(1, 4), ERangeError);
+  EXPECT_THROW(a(0, 1), ERangeError);
+}
+
+TEST(FpCheckTest, RaisesTheFirstFaultAndLetsUnderflowPass) {
+  volatile long double big = LDBL_MAX;
+  volatile long double zero = 0.0L;
+  volatile long double tiny = LDBL_MIN;
+
+  ClearFpFlags();
+  volatile long double r = tiny * tiny;  // underflow and inexact pass
+  (void)r;
+  EXPECT_NO_THROW(CheckFp());
+
+  ClearFpFlags();
+  r = big * 2.0L;
+  EXPECT_THROW_MSG(CheckFp(), EOverflow, "Gleitkommaüberlauf");
+
+  ClearFpFlags();
+  r = 1.0L / zero;
+  EXPECT_THROW_MSG(CheckFp(), EZeroDivide, "Gleitkommadivision durch Null");
+
+  ClearFpFlags();
+  r = zero / zero;
+  EXPECT_THROW_MSG(CheckFp(), EInvalidOp, "Ungültige Gleitkommaoperation");
+
+  // An overflow followed by inf - inf is reported as the overflow it started with.
+  ClearFpFlags();
+  r = big * 2.0L;
+  r = r - r;
+  EXPECT_THROW(CheckFp(), EOverflow);
+  EXPECT_NO_THROW(CheckFp());  // raising clears the flags
+}
+
+TEST(TextFileWriterTest, WritesCrLfLinesInWindows1252) {
+  TTempDir dir;
+  const std::string path = dir.File("log.out");
+  {
+    TTextFileWriter log(path);
+    log.Write("Zeilen:  ");
+    log.WriteLine("2");
+    log.WriteLine();
+    log.WriteLine("Lösung € x");
+    log.WriteLine("漢");
+    log.Close();
+  }
+  EXPECT_EQ(ReadBytes(path), "Zeilen:  2\r\n\r\nL\xF6sung \x80 x\r\n?\r\n");
+}
+
+TEST(TextFileWriterTest, ReplacesAnExistingFileAndKeepsWhatWasWrittenOnUnwinding) {
+  TTempDir dir;
+  const std::string path = dir.File("log.out");
+  WriteBytes(path, "old content that is longer");
+  try {
+    TTextFileWriter log(path);
+    log.WriteLine("first");
+    throw ERangeError();
+  } catch (const ERangeError&) {
+  }
+  EXPECT_EQ(ReadBytes(path), "first\r\n");
+}
+
+TEST(TextFileWriterTest, CreateFailuresRaiseTheirCodes) {
+  TTempDir dir;
+  EXPECT_THROW_MSG(TTextFileWriter(dir.File("no/such/log.out")), EInOutError,
+                   "Ungültiger Dateiname");
+  EXPECT_THROW_MSG(TTextFileWriter{dir.Path()}, EInOutError, "Dateizugriff verweigert");
+  if (::geteuid() != 0) {
+    ::chmod(dir.Path().c_str(), 0555);
+    EXPECT_THROW_MSG(TTextFileWriter(dir.File("log.out")), EInOutError,
+                     "Dateizugriff verweigert");
+  }
+}
+
+TEST(TextFileWriterTest, FullDiskIsAnErrorNotAShortFile) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TTextFileWriter log("/dev/full");
+  log.WriteLine("a line");  // buffered
+  EXPECT_THROW_MSG(log.Close(), EInOutError, "E/A-Fehler 28");
+  EXPECT_FALSE(log.IsOpen());
+}
+
+TEST(TextFileWriterTest, FullDiskSurfacesAtTheWriteThatFillsTheBuffer) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TTextFileWriter log("/dev/full");
+  const std::string line(1000, 'x');
+  EXPECT_THROW(
+      {
+        for (int k = 0; k < 1000; ++k) log.WriteLine(line);
+      },
+      EInOutError);
+}
+
+TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {
+  TTempDir dir;
+  const std::string path = dir.File("p.txt");
+  WriteBytes(path, std::string("a\r\n\x1A" "b", 5));
+  TTextFileReader file(path);
+  EXPECT_EQ(file.Peek(), 'a');
+  file.Advance();
+  EXPECT_EQ(file.Peek(), '\r');
+  file.Advance();
+  EXPECT_EQ(file.Peek(), '\n');
+  file.Advance();
+  EXPECT_EQ(file.Peek(), TTextFileReader::EndOfFile);
+  file.Advance();  // the Ctrl-Z is never consumed
+  EXPECT_EQ(file.Peek(), TTextFileReader::EndOfFile);
+  file.Close();
+}
+
+TEST(TextFileReaderTest, OpenFailuresRaiseTheirCodes) {
+  TTempDir dir;
+  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing.txt")), EInOutError,
+                   "Datei nicht gefunden");
+  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing/p.txt")), EInOutError,
+                   "Ungültiger Dateiname");
+  EXPECT_THROW_MSG(TTextFileReader{dir.Path()}, EInOutError, "Dateizugriff verweigert");
+  if (::geteuid() != 0) {
+    WriteBytes(dir.File("locked.txt"), "1");
+    ::chmod(dir.File("locked.txt").c_str(), 0);
+    EXPECT_THROW_MSG(TTextFileReader(dir.File("locked.txt")), EInOutError,
+                     "Dateizugriff verweigert");
+  }
+}

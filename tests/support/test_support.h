@@ -1,0 +1,79 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/output_panel.h"
+
+// Checks that `statement` raises `type` whose message is exactly `message` (UTF-8).
+#define EXPECT_THROW_MSG(statement, type, message)                                  \
+  do {                                                                              \
+    try {                                                                           \
+      statement;                                                                    \
+      ADD_FAILURE() << "expected " #type " with message: " << (message);            \
+    } catch (const type& thrown_) {                                                 \
+      EXPECT_EQ(std::string(thrown_.what()), std::string(message));                 \
+    } catch (const std::exception& other_) {                                        \
+      ADD_FAILURE() << "expected " #type ", got another error: " << other_.what();  \
+    }                                                                               \
+  } while (false)
+
+// A fresh temporary folder, removed with everything in it when the object goes.
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  // Path of `name` inside the folder.
+  std::string File(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+// The content of tests/golden/<name>.
+std::string ReadGolden(const std::string& name);
+
+// Compares two texts byte for byte; on a difference it reports the first differing line.
+::testing::AssertionResult SameText(const std::string& expected, const std::string& actual);
+
+// Joins lines with "\n" after each (the form in which panel transcripts are stored).
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// An output panel that records its lines.
+class TFakePanel : public IOutputPanel {
+ public:
+  void AddLine(std::string_view line) override { lines.emplace_back(line); }
+  void Clear() override { lines.clear(); }
+  std::vector<std::string> lines;
+};
+
+// An open-file dialog that answers with prepared results.
+class TFakeChooser : public IFileChooser {
+ public:
+  bool Execute() override {
+    ++executions;
+    return confirm;
+  }
+  std::string FileName() const override { return fileName; }
+  bool confirm = true;
+  std::string fileName;
+  int executions = 0;
+};
+
+class TFakeFocus : public IStartButtonFocus {
+ public:
+  void FocusStartButton() override { ++calls; }
+  int calls = 0;
+};
