@@ -1,12 +1,13 @@
 #include "io/problem_file.h"
 
+#include <locale.h>
+
 #include <cerrno>
-#include <charconv>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 
 #include "platform/errors.h"
 
@@ -36,9 +37,8 @@ template <int N>
 TToken<N> ReadToken(TTextFileReader& file) {
   while (IsSeparator(file.Peek())) file.Advance();
   TToken<N> token;
-  for (int ch = file.Peek(); token.length < N && ch != TTextFileReader::EndOfFile &&
-                             !IsSeparator(ch);
-       ch = file.Peek()) {
+  for (int ch = file.Peek();
+       token.length < N && ch != TTextFileReader::EndOfFile && !IsSeparator(ch); ch = file.Peek()) {
     token.text[token.length++] = static_cast<char>(ch);
     file.Advance();
   }
