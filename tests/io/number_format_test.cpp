@@ -60,6 +60,8 @@ TEST(FormatFixedTest, WritesEveryCaseOfTheTable) {
       {"18 significant digits from 10 up", 12.34567890123456789L, 0, 17, "12.34567890123456790"},
       {"18 significant digits of a 20-digit integer", 12345678901234567890.0L, 0, 2,
        "12345678901234567900.00"},
+      {"stage 1 tie to even above 10", 12345678901234567850.0L, 0, 0, "12345678901234567800"},
+      {"stage 1 tie to even above 10, up", 12345678901234567950.0L, 0, 0, "12345678901234568000"},
       {"largest fixed value", 0x1.fffffffffffffffep119L, 0, 3,
        "1329227995784915870000000000000000000.000"},
       // Exponent form from 2^120 up.
