@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // The fixed form below 2^120 works on the exact binary value m * 2^e of the 80-bit number
 // (64-bit significand m) with 128-bit integer arithmetic: every product and quotient it needs
@@ -40,23 +41,32 @@ constexpr int StageOneDigits = 18;
 // Digits of the mantissa printed by "%.17Le".
 constexpr int PrintedDigits = 18;
 
-// Value = m * 2^e, exactly, for a finite non-negative magnitude.
+// |value| = m * 2^e exactly when finite; `biased` is the stored exponent (0x7FFF for infinities
+// and NaNs).
 struct TBinary {
   std::uint64_t m;
   int e;
+  int biased;
+  bool negative;
 };
 
-TBinary Decompose(long double magnitude) {
+constexpr int ExponentBias = 16383;
+constexpr int SpecialExponent = 0x7FFF;
+
+// Reads the bits rather than using x87 instructions: the classifying and comparing
+// instructions cost more than the whole conversion.
+TBinary Decompose(long double value) {
   // x87 layout: bytes 0..7 the significand with its explicit integer bit, bytes 8..9 the sign
   // and the 15-bit biased exponent.
   std::uint64_t m = 0;
   std::uint16_t signAndExponent = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&magnitude);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
   std::memcpy(&m, bytes, sizeof m);
   std::memcpy(&signAndExponent, bytes + sizeof m, sizeof signAndExponent);
   const int biased = signAndExponent & 0x7FFF;
   // Subnormal numbers share the exponent of the smallest normal ones.
-  return {m, (biased == 0 ? 1 : biased) - 16383 - 63};
+  return {m, (biased == 0 ? 1 : biased) - ExponentBias - 63, biased,
+          (signAndExponent & 0x8000) != 0};
 }
 
 // Decimal digits of x > 0.
@@ -117,15 +127,53 @@ TDecimal RoundStageOne(TBinary x) {
   return {static_cast<std::uint64_t>(q), StageOneDigits - k};
 }
 
+template <std::size_t... Cut>
+constexpr auto MakeCutTable(std::index_sequence<Cut...>) {
+  return std::array<std::uint64_t (*)(std::uint64_t), sizeof...(Cut)>{
+      [](std::uint64_t v) -> std::uint64_t {
+        constexpr auto unit = static_cast<std::uint64_t>(Pow10[Cut]);
+        return (v + unit / 2) / unit;
+      }...};
+}
+
+// v / 10^cut, raised by one when the first digit cut off is 5 or more (1 <= cut <= 17). One
+// routine per cut, so that each divides by a constant (a multiplication) rather than by a
+// variable, which costs tens of cycles on the hot path.
+std::uint64_t CutHalfUp(std::uint64_t v, int cut) {
+  static constexpr auto Cuts = MakeCutTable(std::make_index_sequence<StageOneDecimals + 1>{});
+  return Cuts[static_cast<std::size_t>(cut)](v);
+}
+
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+
+constexpr std::array<char, 200> DigitPairs = MakeDigitPairs();
+
 // Writes the decimal digits of v, at least minDigits of them (leading zeros), ending just
-// before `end`; returns the first digit written.
+// before `end`; returns the first digit written. Two digits a step halve the chain of
+// dependent divisions.
 char* WriteDigitsBackwards(std::uint64_t v, int minDigits, char* end) {
   char* p = end;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-    --minDigits;
-  } while (v != 0 || minDigits > 0);
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, &DigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, &DigitPairs[2 * v], 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  while (end - p < minDigits) {
+    *--p = '0';
+  }
   return p;
 }
 
@@ -209,30 +257,28 @@ void AppendExponentForm(std::string& out, long double magnitude, bool negative, 
 }  // namespace
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
-  if (std::isnan(value)) {
-    AppendRightAligned(out, "Nan", 3, width);
+  const TBinary x = Decompose(value);
+  if (x.biased == SpecialExponent) {
+    // Infinities have a significand of just the integer bit; everything else is a NaN.
+    const bool infinite = (x.m << 1) == 0;
+    AppendRightAligned(out, !infinite ? "Nan" : (x.negative ? "-Inf" : "+Inf"), infinite ? 4 : 3,
+                       width);
     return;
   }
-  if (std::isinf(value)) {
-    AppendRightAligned(out, value < 0 ? "-Inf" : "+Inf", 4, width);
-    return;
-  }
-  const bool negative = std::signbit(value);
-  const long double magnitude = std::fabs(value);
-  if (magnitude >= 0x1p120L) {
-    AppendExponentForm(out, magnitude, negative, width);
+  const bool negative = x.negative;
+  if (x.biased >= ExponentBias + 120) {
+    AppendExponentForm(out, std::fabs(value), negative, width);
     return;
   }
   const int d = decimals > 0 ? decimals : 0;
 
   // Stage 2: cut after d decimals, rounding half up on the first digit cut off.
-  const TDecimal stageOne = RoundStageOne(Decompose(magnitude));
+  const TDecimal stageOne = RoundStageOne(x);
   std::uint64_t kept = stageOne.digits;
   int keptDecimals = stageOne.decimals;
   if (d < keptDecimals) {
     const int cut = keptDecimals - d;  // 1..17
-    const auto unit = static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(cut)]);
-    kept = (kept + unit / 2) / unit;
+    kept = CutHalfUp(kept, cut);
     keptDecimals = d;
   }
 

@@ -78,6 +78,7 @@ TEST(FormatFixedTest, WritesEveryCaseOfTheTable) {
       {"minus infinity", -Inf, 12, 3, "        -Inf"},
       {"not a number", NaN, 12, 3, "         Nan"},
       {"infinity wider than its field", Inf, 2, 3, "+Inf"},
+      {"negative not a number", -NaN, 12, 3, "         Nan"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
