@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextDocument>
-#include <QTimer>
 
 #include "platform/locale_settings.h"
 #include "ui/application.h"
@@ -154,19 +153,25 @@ void TForm1::Button1Click() {
   RunStartCommand(*dlg_DateiOeffnen, panel, focus);
 }
 
+// Qt learns the window's frame only once the window manager has framed it, which it announces by
+// moving the window; until then the frame counts as nothing.
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The frame is known only once the window is on the screen.
-  if (!event->spontaneous()) {
-    QTimer::singleShot(0, this, &TForm1::FitOuterSize);
-  }
+  FitOuterSize();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterSize();
 }
 
 void TForm1::FitOuterSize() {
   const QSize frame = frameGeometry().size() - size();
-  if (frameGeometry().size() != DesignedOuterSize && frame.isValid()) {
-    resize(DesignedOuterSize - frame);
+  if (outerSizeFitted_ || frame == QSize(0, 0)) {
+    return;
   }
+  outerSizeFitted_ = true;
+  resize(DesignedOuterSize - frame);
 }
 
 void TForm1::changeEvent(QEvent* event) {

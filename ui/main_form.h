@@ -29,11 +29,14 @@ class TForm1 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   // The Start command on this window's panel, dialog and Start button.
   void Button1Click();
-  // Sizes the window so that its outer size, frame included, is as designed.
+  // Sizes the window once, as soon as its frame is known, so that its outer size, frame
+  // included, is as designed.
   void FitOuterSize();
+  bool outerSizeFitted_ = false;
 };
