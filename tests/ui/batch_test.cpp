@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,40 @@ TEST(BatchLocaleTest, GermanLocaleListsSolutionWithComma) {
   EXPECT_TRUE(SameText(expected, result.out));
   EXPECT_TRUE(SameText(ReadGolden("negative_optimum.txt.out"),
                        ReadBytes(dir.File("negative_optimum.txt.out"))));
+}
+
+// A real problem (netlib AFIRO, 27 equations, 51 variables) through the whole road: the
+// published optimum in the panel and at the end of the run log, and a listing that names every
+// variable exactly once.
+TEST(BatchRealProblemTest, AfiroReachesPublishedOptimum) {
+  const std::string afiro = std::string(SIMPLEX_SHARED_DATA_DIR) + "/afiro.txt";
+  if (!FileExists(afiro)) GTEST_SKIP() << "the shared test data are not at " << afiro;
+  const TTempDir dir;
+  WriteBytes(dir.File("afiro.txt"), ReadBytes(afiro));
+
+  const TBatchResult result = RunBatch(dir, {"afiro.txt"});
+
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string heading = "Dieser wird erreicht bei folgendem Lösungsvektor:\n";
+  const auto listing = result.out.find(heading);
+  ASSERT_NE(listing, std::string::npos) << result.out;
+  EXPECT_NE(result.out.rfind("Der optimale Zielfunktionswert ist:   -464.753\n", listing),
+            std::string::npos);
+  std::vector<int> named(52, 0);
+  std::istringstream lines(result.out.substr(listing + heading.size()));
+  for (std::string line; std::getline(lines, line);) {
+    int index = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "  x[%d] =  ", &index), 1) << line;
+    ASSERT_TRUE(index >= 1 && index <= 51) << line;
+    ++named[static_cast<std::size_t>(index)];
+  }
+  EXPECT_EQ(std::count(named.begin() + 1, named.end(), 1), 51);
+  const std::string log = ReadBytes(dir.File("afiro.txt.out"));
+  const std::string ending =
+      "\r\nOptimaler Zielfunktionswert :   -464.753\r\nDieser wird erreicht bei: ....\r\n";
+  ASSERT_GE(log.size(), ending.size());
+  EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
 }
 
 }  // namespace
