@@ -356,8 +356,9 @@ TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
                                          "E/A-Fehler " + std::to_string(EFBIG));
         const std::string panel = start.Panel();
         if (panel.rfind(expectedStart, 0) != 0) fault += " the panel lacks the echo;";
-        if (start.ausgabeMemo.lines.back() != "Simplex beendet !") {
-          fault += " the panel ends with \"" + start.ausgabeMemo.lines.back() + "\";";
+        const std::vector<std::string>& lines = start.ausgabeMemo.lines;
+        if (lines.empty() || lines.back() != "Simplex beendet !") {
+          fault += " the panel does not end with the solve's last line;";
         }
         if (start.focus.calls != 0) fault += " the focus step ran;";
         const std::string log = ReadBytes(problem + ".out");
