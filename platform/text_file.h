@@ -56,6 +56,9 @@ class TTextFileWriter {
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
+  // Hands what is buffered to the system at once, raising on failure: the I/O test after a
+  // write whose failure must show before the run goes on.
+  void Flush();
   // Flushes and closes, raising on failure. Further writes raise code 103 (file not open).
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -63,7 +66,6 @@ class TTextFileWriter {
 
  private:
   void Append(std::string_view text);
-  void Flush();
 
   std::string path_;
   int fd_ = -1;
