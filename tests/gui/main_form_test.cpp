@@ -83,6 +83,8 @@ class TMainFormTest : public QObject {
   void ToolTipShownOnStartButton();
   void ResizingMovesNoControl();
   void CancelledChoiceAddsTwoLinesBelowTypedText();
+  void RunFillsPanelAndClearsTypedText();
+  void UnreadableFileShowsBoxAndKeepsPanel();
   void ErrorShowsBoxAndWindowStaysUsable_data();
   void ErrorShowsBoxAndWindowStaysUsable();
   void ErrorBoxIsModalCriticalOverWindow();
@@ -271,6 +273,35 @@ void TMainFormTest::CancelledChoiceAddsTwoLinesBelowTypedText() {
            QStringList({"Notiz", "File existiert nicht !", "", "File existiert nicht !", ""}));
   QCOMPARE(QApplication::focusWidget(), form_->Button1);
   QVERIFY(boxes_.empty());
+}
+
+void TMainFormTest::RunFillsPanelAndClearsTypedText() {
+  TTempDir folder;
+  const std::string problem = folder.File("example.txt");
+  WriteBytes(problem, ReadGolden("example.txt"));
+  QTest::keyClicks(form_->ausgabeMemo, "Notiz");
+  chooser_->fileName = problem;
+  form_->Button1->click();
+
+  std::string expected = ReadGolden("example.panel");
+  const std::string dir = "@DIR@";
+  expected.replace(expected.find(dir), dir.size(), folder.Path());
+  QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
+  QVERIFY(FileExists(problem + ".out"));
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QVERIFY(boxes_.empty());
+}
+
+void TMainFormTest::UnreadableFileShowsBoxAndKeepsPanel() {
+  TTempDir folder;
+  QTest::keyClicks(form_->ausgabeMemo, "Notiz");
+  chooser_->fileName = folder.File("fehlt.txt");
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].caption, QString("Main_form_test"));
+  QCOMPARE(boxes_[0].text, QString("Datei nicht gefunden."));
+  QCOMPARE(form_->ausgabeMemo->toPlainText(), QString("Notiz"));
+  QVERIFY(!FileExists(folder.File("fehlt.txt.out")));
 }
 
 void TMainFormTest::ErrorShowsBoxAndWindowStaysUsable_data() {
