@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <cfenv>
 #include <functional>
 #include <memory>
 
@@ -85,6 +87,7 @@ class TMainFormTest : public QObject {
   void CancelledChoiceAddsTwoLinesBelowTypedText();
   void RunFillsPanelAndClearsTypedText();
   void UnreadableFileShowsBoxAndKeepsPanel();
+  void FloatingPointWorkOfQtIsNoFaultOfTheRun();
   void ErrorShowsBoxAndWindowStaysUsable_data();
   void ErrorShowsBoxAndWindowStaysUsable();
   void ErrorBoxIsModalCriticalOverWindow();
@@ -302,6 +305,34 @@ void TMainFormTest::UnreadableFileShowsBoxAndKeepsPanel() {
   QCOMPARE(boxes_[0].text, QString("Datei nicht gefunden."));
   QCOMPARE(form_->ausgabeMemo->toPlainText(), QString("Notiz"));
   QVERIFY(!FileExists(folder.File("fehlt.txt.out")));
+}
+
+// The run reads the IEEE status flags to find its own faults; the file dialog and the text layout
+// of the panel do floating-point work of their own that may leave flags behind (seen under X11).
+void TMainFormTest::FloatingPointWorkOfQtIsNoFaultOfTheRun() {
+  TTempDir folder;
+  const std::string problem = folder.File("example.txt");
+  WriteBytes(problem, ReadGolden("example.txt"));
+  form_->dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(form_.get());
+  connect(form_->ausgabeMemo->document(), &QTextDocument::contentsChange, this,
+          [] { std::feraiseexcept(FE_INVALID); });
+  WhenModalOpens([&problem](QWidget* modal) {
+    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      modal->close();
+      return;
+    }
+    dialog->selectFile(QString::fromStdString(problem));
+    static_cast<QDialog*>(dialog)->accept();  // the Open button
+  });
+  form_->Button1->click();
+
+  QVERIFY(boxes_.empty());
+  std::string expected = ReadGolden("example.panel");
+  const std::string dir = "@DIR@";
+  expected.replace(expected.find(dir), dir.size(), folder.Path());
+  QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
 }
 
 void TMainFormTest::ErrorShowsBoxAndWindowStaysUsable_data() {
