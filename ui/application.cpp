@@ -25,7 +25,7 @@ bool handlerRunning = false;
 }  // namespace
 
 QString ApplicationTitle(const QString& programFilePath) {
-  const QString name = QFileInfo(programFilePath).fileName().section(QLatin1Char('.'), 0, 0);
+  QString name = QFileInfo(programFilePath).fileName().section(QLatin1Char('.'), 0, 0);
   if (name.isEmpty()) {
     return name;
   }

@@ -73,6 +73,8 @@ class TMainFormTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // QTest finds init, cleanup and the *_data slots by these names.
+  // NOLINTBEGIN(readability-identifier-naming)
   void init();
   void cleanup();
 
@@ -98,6 +100,7 @@ class TMainFormTest : public QObject {
   void PanelIsListOfLines_data();
   void PanelIsListOfLines();
   void OpenFileDialogTakesNewNameAndOffersItNextTime();
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   std::unique_ptr<TForm1> form_;
