@@ -11,7 +11,7 @@
 #include "platform/fp_check.h"
 #include "platform/text_file.h"
 #include "solver/simplex_solver.h"
-#include "tests/support/test_support.h"
+#include "tests/solver/solver_test_support.h"
 
 namespace {
 
@@ -280,6 +280,88 @@ TEST(ReinversionTest, CountsAgainFromZeroAfterAFreshInversion) {
   EXPECT_FALSE(finalInverseIsFresh(1000));
   EXPECT_FALSE(finalInverseIsFresh(4));  // 4th, 8th and 12th, then three updates
   EXPECT_FALSE(finalInverseIsFresh(7));  // 7th and 14th, then one update
+}
+
+// Beale's example as given by Chvatal (Linear Programming, 1983, p. 31): from the slack basis
+// the plain rules pivot x1 for x5, x2 for x6, x3 for x1, x4 for x2, x5 for x3, x6 for x4 and
+// are back at the start. Our lists come back in their starting order after two rounds.
+TRun Beale() {
+  TRun run;
+  run.m = 3;
+  run.columns = 7;
+  const TReal rows[3][4] = {{0.5L, -5.5L, -2.5L, 9}, {0.5L, -1.5L, -0.5L, 1}, {1, 0, 0, 0}};
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 4; ++j) run.A(i, j) = rows[i - 1][j - 1];
+    run.A(i, 4 + i) = 1;
+  }
+  run.b(3) = 1;
+  const TReal costs[4] = {-10, 57, 9, 24};
+  for (int j = 1; j <= 4; ++j) run.c(j) = costs[j - 1];
+  run.SetBasis({5, 6, 7}, {1, 2, 3, 4});
+  return run;
+}
+
+TEST(CyclingSafeguardTest, LeavesACycleByTheSmallestIndexRule) {
+  TRun run = Beale();
+  run.Iterate();
+  const std::string cycleLine = "Zyklus erkannt: weiter nach der Regel des kleinsten Index";
+  std::vector<std::string> round = {"Tausche 5 gegen 1", "Tausche 6 gegen 2", "Tausche 1 gegen 3",
+                                    "Tausche 2 gegen 4", "Tausche 3 gegen 5", "Tausche 4 gegen 6"};
+  std::vector<std::string> expected = round;
+  expected.insert(expected.end(), round.begin(), round.end());
+  expected.push_back(cycleLine);
+  // Bland's rule: the same five pivots, then x1 (not x6) enters and the optimum follows
+  // (Chvatal, p. 37).
+  expected.insert(expected.end(), round.begin(), round.begin() + 5);
+  expected.insert(expected.end(), {"Tausche 4 gegen 1", "Tausche 7 gegen 3"});
+  std::vector<std::string> lines = LinesStartingWith(run.log, "Tausche");
+  lines.insert(lines.begin() + 12, cycleLine);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(LinesStartingWith(run.log, "Zyklus").size(), 1u);
+  EXPECT_TRUE(run.bounded);
+  EXPECT_EQ(run.z, -1);
+
+  // The line stands right before the report of the repeated state, which is the first report.
+  const std::size_t at = run.log.find(cycleLine + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t reportStart = at + cycleLine.size() + 2;
+  const std::string firstReport = run.log.substr(0, run.log.find("Tausche"));
+  EXPECT_EQ(run.log.substr(reportStart, firstReport.size()), firstReport);
+  EXPECT_EQ(run.log.substr(at - 4, 4), "\r\n\r\n") << "after the empty line closing an iteration";
+}
+
+TEST(CyclingSafeguardTest, EndsAWholeSolveThatCyclesInPhase2) {
+  // Phase 1 leads Beale's problem into the same cycle in phase 2.
+  TProblem problem(3, 7,
+                   {{0.5L, -5.5L, -2.5L, 9, 1, 0, 0, 0},
+                    {0.5L, -1.5L, -0.5L, 1, 0, 1, 0, 0},
+                    {1, 0, 0, 0, 0, 0, 1, 1}},
+                   {-10, 57, 9, 24, 0, 0, 0});
+  const TSolveResult result = Solve(problem.w);
+  const std::size_t phase2 = result.log.find("Phase 2 wird gestartet !");
+  const std::size_t cycle = result.log.find("Zyklus erkannt");
+  ASSERT_NE(phase2, std::string::npos);
+  EXPECT_GT(cycle, phase2);
+  EXPECT_EQ(LinesStartingWith(result.log, "Zyklus").size(), 1u);
+  EXPECT_FALSE(problem.w.infeasible);
+  EXPECT_FALSE(problem.w.unbounded);
+  EXPECT_EQ(problem.w.z, -1);  // x1 = x3 = 1
+}
+
+TEST(IterationCapTest, EndsACallAfter10000Iterations) {
+  // The 14-dimensional cube needs 16383 pivots; the 10001st iteration is refused before it
+  // writes anything, and the log keeps the 10000 iterations before it.
+  TRun run = KleeMinty(14, false);
+  EXPECT_THROW_MSG(run.Iterate(), EIterationLimit,
+                   "Abbruch: mehr als 10000 Iterationen in einer Phase");
+  EXPECT_EQ(LinesStartingWith(run.log, "Basis/Werte").size(), 10000u);
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche").size(), 10000u);
+  EXPECT_EQ(run.log.substr(run.log.size() - 4), "\r\n\r\n");
+
+  TRun smaller = KleeMinty(13, false);
+  smaller.Iterate();
+  EXPECT_EQ(LinesStartingWith(smaller.log, "Basis/Werte").size(), 8192u);
+  EXPECT_TRUE(smaller.bounded);
 }
 
 }  // namespace

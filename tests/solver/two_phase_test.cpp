@@ -173,4 +173,27 @@ TEST(SolveTwoPhaseTest, NegatesTheCallersRowButKeepsItsRightHandSide) {
   EXPECT_EQ(problem.w.b(1), -2);
 }
 
+TEST(SolveTwoPhaseTest, RaisesAnOverflowBeforeLoggingAnyValueFromIt) {
+  // Phase 1 runs on moderate numbers; the first objective value of phase 2, 1000 * 1E4930,
+  // overflows. The run ends there: no report of phase 2 and no "Simplex beendet !".
+  TProblem problem(1, 1, {{1, 1000}}, {1E4930L});
+  TWorkspace w = problem.w;
+  TTempDir dir;
+  TFakePanel panel;
+  {
+    TTextFileWriter log(dir.File("overflow.out"));
+    ClearFpFlags();
+    EXPECT_THROW_MSG(SolveTwoPhase(w.A, w.m, w.n, w.b, w.c, w.basisList, w.nonbasisList, log, panel,
+                                   w.xB, w.z, w.infeasible, w.unbounded),
+                     EOverflow, "Gleitkommaüberlauf");
+  }
+  const std::string log = ReadBytes(dir.File("overflow.out"));
+  if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {
+    WriteBytes(std::string(SIMPLEX_GOLDEN_DIR) + "/solver/overflow.out", log);
+  }
+  EXPECT_TRUE(SameText(ReadGolden("solver/overflow.out"), log));
+  EXPECT_EQ(panel.lines,
+            (std::vector<std::string>{"Phase 1 wird gestartet !", "Phase 2 wird gestartet !"}));
+}
+
 }  // namespace
