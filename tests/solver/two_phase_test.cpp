@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,65 @@ TEST(SolveTwoPhaseTest, RaisesAnOverflowBeforeLoggingAnyValueFromIt) {
   EXPECT_TRUE(SameText(ReadGolden("solver/overflow.out"), log));
   EXPECT_EQ(panel.lines,
             (std::vector<std::string>{"Phase 1 wird gestartet !", "Phase 2 wird gestartet !"}));
+}
+
+// A dense problem at full capacity (m = n = 50, so phase 1 uses columns up to 100), feasible
+// by construction: b = A.x0 with x0 >= 0 positive in its first `support` entries; rows below
+// `support` are zero in those columns, so their right-hand sides are 0 (degenerate).
+TWorkspace FullCapacityProblem(int support) {
+  TWorkspace w;
+  w.m = MaxRows;
+  w.n = MaxRows;
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> digit(1, 99);
+  for (int i = 1; i <= w.m; ++i) {
+    for (int j = 1; j <= w.n; ++j)
+      w.A(i, j) = i > support && j <= support ? 0 : digit(gen) / 10.0L - 5;
+  }
+  for (int i = 1; i <= w.m; ++i) {
+    for (int j = 1; j <= support; ++j) w.b(i) += w.A(i, j) * (1 + j % 3);
+  }
+  for (int j = 1; j <= w.n; ++j) w.c(j) = digit(gen) % 9 - 2;
+  return w;
+}
+
+TEST(SolveTwoPhaseTest, SolvesFullCapacityProblemsToAVerifiedOptimum) {
+  for (const int support : {MaxRows, 5}) {
+    SCOPED_TRACE(support);
+    const TWorkspace problem = FullCapacityProblem(support);
+    TWorkspace w = problem;
+    Solve(w);
+    ASSERT_FALSE(w.infeasible);
+    ASSERT_FALSE(w.unbounded);
+    // x from the final basis: feasible for the problem as read ...
+    std::vector<TReal> x(w.n + 1, 0);
+    for (int k = 1; k <= w.m; ++k) {
+      ASSERT_LE(w.basisList(k), w.n);
+      x[w.basisList(k)] = w.xB(k);
+      EXPECT_GT(w.xB(k), -1E-9L);
+    }
+    for (int i = 1; i <= problem.m; ++i) {
+      TReal lhs = 0;
+      for (int j = 1; j <= w.n; ++j) lhs += problem.A(i, j) * x[j];
+      EXPECT_LT(std::fabs(lhs - problem.b(i)), 1E-9L) << "row " << i;
+    }
+    TReal cx = 0;
+    for (int j = 1; j <= w.n; ++j) cx += problem.c(j) * x[j];
+    EXPECT_LT(std::fabs(cx - w.z), 1E-9L);
+    // ... and optimal: no nonbasic column has a negative reduced cost c_j - pi.A_j.
+    TInverse Binv;
+    InvertBasis(w.A, w.m, w.basisList, Binv);
+    for (int k = 1; k <= w.n - w.m; ++k) {
+      const int col = w.nonbasisList(k);
+      TReal d = w.c(col);
+      for (int i = 1; i <= w.m; ++i) {
+        TReal pi = 0;
+        for (int j = 1; j <= w.m; ++j) pi += w.c(w.basisList(j)) * Binv(j, i);
+        d -= pi * w.A(i, col);
+      }
+      EXPECT_GT(d, -1E-9L) << "column " << col;
+    }
+  }
 }
 
 }  // namespace
