@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct InvertCase {
   std::vector<std::vector<TReal>> B;  // rows of the basis matrix, columns 1..m of A
   std::vector<std::vector<TReal>> expected;
 };
+void PrintTo(const InvertCase& row, std::ostream* os) { *os << row.name; }
 
 class InvertBasisTest : public ::testing::TestWithParam<InvertCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct BlockCase {
   std::vector<int> basisBlocks;     // columns in each basis block
   std::vector<int> nonbasisBlocks;  // columns in each nonbasis block
 };
+void PrintTo(const BlockCase& row, std::ostream* os) { *os << row.name; }
 
 class ReportBlocksTest : public ::testing::TestWithParam<BlockCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ struct ToleranceCase {
   TReal dmin;  // the only reduced cost (the basic column costs 0)
   bool exchanges;
 };
+void PrintTo(const ToleranceCase& row, std::ostream* os) { *os << row.name; }
 
 class OptimalityToleranceTest : public ::testing::TestWithParam<ToleranceCase> {};
 
@@ -147,6 +149,7 @@ struct RatioCase {
   TReal b1;
   std::string exchange;
 };
+void PrintTo(const RatioCase& row, std::ostream* os) { *os << row.name; }
 
 class RatioTestTest : public ::testing::TestWithParam<RatioCase> {};
 
@@ -225,6 +228,7 @@ struct ScheduleCase {
   std::int32_t period;
   int firstFreshReport;  // first report after the first fresh inversion
 };
+void PrintTo(const ScheduleCase& row, std::ostream* os) { *os << row.name; }
 
 class ReinversionTest : public ::testing::TestWithParam<ScheduleCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct GoldenCase {
   std::vector<TReal> xB;       // final basic values (optimal and unbounded only)
   TReal z;                     // final objective value (optimal and unbounded only)
 };
+void PrintTo(const GoldenCase& row, std::ostream* os) { *os << row.name; }
 
 const std::vector<GoldenCase>& GoldenCases() {
   static const std::vector<GoldenCase> cases = {
