@@ -172,23 +172,13 @@ TEST(TextFileWriterTest, CreateFailuresRaiseTheirCodes) {
   }
 }
 
-TEST(TextFileWriterTest, FullDiskIsAnErrorNotAShortFile) {
+TEST(TextFileWriterTest, FullDiskRaisesAtTheLineThatMetIt) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TTextFileWriter log("/dev/full");
-  log.WriteLine("a line");  // buffered
-  EXPECT_THROW_MSG(log.Close(), EInOutError, "E/A-Fehler 28");
+  log.Write("collected until the line ends");
+  EXPECT_THROW_MSG(log.WriteLine(), EInOutError, "E/A-Fehler 28");
+  EXPECT_NO_THROW(log.Close());  // nothing left to write
   EXPECT_FALSE(log.IsOpen());
-}
-
-TEST(TextFileWriterTest, FullDiskSurfacesAtTheWriteThatFillsTheBuffer) {
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TTextFileWriter log("/dev/full");
-  const std::string line(1000, 'x');
-  EXPECT_THROW(
-      {
-        for (int k = 0; k < 1000; ++k) log.WriteLine(line);
-      },
-      EInOutError);
 }
 
 TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {
