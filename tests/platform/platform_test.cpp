@@ -167,8 +167,7 @@ TEST(TextFileWriterTest, CreateFailuresRaiseTheirCodes) {
   EXPECT_THROW_MSG(TTextFileWriter{dir.Path()}, EInOutError, "Dateizugriff verweigert");
   if (::geteuid() != 0) {
     ::chmod(dir.Path().c_str(), 0555);
-    EXPECT_THROW_MSG(TTextFileWriter(dir.File("log.out")), EInOutError,
-                     "Dateizugriff verweigert");
+    EXPECT_THROW_MSG(TTextFileWriter(dir.File("log.out")), EInOutError, "Dateizugriff verweigert");
   }
 }
 
@@ -184,7 +183,9 @@ TEST(TextFileWriterTest, FullDiskRaisesAtTheLineThatMetIt) {
 TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {
   TTempDir dir;
   const std::string path = dir.File("p.txt");
-  WriteBytes(path, std::string("a\r\n\x1A" "b", 5));
+  WriteBytes(path, std::string("a\r\n\x1A"
+                               "b",
+                               5));
   TTextFileReader file(path);
   EXPECT_EQ(file.Peek(), 'a');
   file.Advance();
@@ -200,10 +201,8 @@ TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {
 
 TEST(TextFileReaderTest, OpenFailuresRaiseTheirCodes) {
   TTempDir dir;
-  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing.txt")), EInOutError,
-                   "Datei nicht gefunden");
-  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing/p.txt")), EInOutError,
-                   "Ungültiger Dateiname");
+  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing.txt")), EInOutError, "Datei nicht gefunden");
+  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing/p.txt")), EInOutError, "Ungültiger Dateiname");
   EXPECT_THROW_MSG(TTextFileReader{dir.Path()}, EInOutError, "Dateizugriff verweigert");
   if (::geteuid() != 0) {
     WriteBytes(dir.File("locked.txt"), "1");
