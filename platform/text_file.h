@@ -44,8 +44,9 @@ class TTextFileReader {
 
 // A text file created (or replaced) for writing: the run log. Text is given as UTF-8 and
 // written as single-byte Windows-1252 (characters it lacks become '?'); every line ends with
-// CR LF. Output is buffered; every system write is checked, and a failure (a full disk
-// included) raises EInOutError at the Write, WriteLine or Close that met it.
+// CR LF. Write collects the text of the current line; WriteLine ends the line and hands it to
+// the system at once. Every system write is checked, and a failure (a full disk included)
+// raises EInOutError at the WriteLine (or Close) that met it.
 class TTextFileWriter {
  public:
   explicit TTextFileWriter(const std::string& path);
@@ -56,9 +57,6 @@ class TTextFileWriter {
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
-  // Hands what is buffered to the system at once, raising on failure: the I/O test after a
-  // write whose failure must show before the run goes on.
-  void Flush();
   // Flushes and closes, raising on failure. Further writes raise code 103 (file not open).
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -66,6 +64,7 @@ class TTextFileWriter {
 
  private:
   void Append(std::string_view text);
+  void Flush();
 
   std::string path_;
   int fd_ = -1;

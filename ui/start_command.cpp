@@ -14,13 +14,6 @@
 
 namespace {
 
-// Every line the command itself writes to the run log is handed to the system at once, so a
-// full disk ends the command before the panel claims anything about the log.
-void WriteLogLine(TTextFileWriter& log, std::string_view text = {}) {
-  log.WriteLine(text);
-  log.Flush();
-}
-
 // The panel echo: counts, the matrix rows with their right-hand sides, the costs.
 void EchoToPanel(const TWorkspace& ws, IOutputPanel& ausgabeMemo) {
   std::string line;
@@ -59,13 +52,13 @@ void EchoToPanel(const TWorkspace& ws, IOutputPanel& ausgabeMemo) {
 // and one line per cost.
 void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
   std::string line;
-  WriteLogLine(log, "Startdaten fuer das Simplex-Verfahren:");
+  log.WriteLine("Startdaten fuer das Simplex-Verfahren:");
   line = "Zeilen:  ";
   AppendInt(line, ws.m, 4);
-  WriteLogLine(log, line);
+  log.WriteLine(line);
   line = "Spalten: ";
   AppendInt(line, ws.n, 4);
-  WriteLogLine(log, line);
+  log.WriteLine(line);
   for (int i = 1; i <= ws.m; ++i) {
     line.clear();
     for (int j = 1; j <= ws.n; ++j) {
@@ -74,38 +67,38 @@ void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
     }
     line += " : ";
     AppendFixed(line, ws.b(i), 12, 3);
-    WriteLogLine(log, line);
+    log.WriteLine(line);
   }
-  WriteLogLine(log, "Kostenvektor : ");
+  log.WriteLine("Kostenvektor : ");
   for (int j = 1; j <= ws.n; ++j) {
     line.clear();
     AppendInt(line, j, 2);
     line += ". ";
     AppendFixed(line, ws.c(j), 10, 3);
-    WriteLogLine(log, line);
+    log.WriteLine(line);
   }
-  WriteLogLine(log);
+  log.WriteLine();
 }
 
 // The result: each message goes to the log first, then to the panel; the solution vector
 // goes to the panel only.
 void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo) {
-  WriteLogLine(log);
+  log.WriteLine();
   if (ws.infeasible || ws.unbounded) {
     if (ws.infeasible) {
-      WriteLogLine(log, "Zulaessiger Bereich ist leer !");
+      log.WriteLine("Zulaessiger Bereich ist leer !");
       ausgabeMemo.AddLine("Zulaessiger Bereich ist leer !");
     }
     if (ws.unbounded) {
-      WriteLogLine(log, "Ziefunktion ist nach unten unbeschraenkt !");
+      log.WriteLine("Ziefunktion ist nach unten unbeschraenkt !");
       ausgabeMemo.AddLine("Ziefunktion ist nach unten unbeschraenkt !");
     }
     return;
   }
   std::string line = "Optimaler Zielfunktionswert : ";
   AppendFixed(line, ws.z, 10, 3);
-  WriteLogLine(log, line);
-  WriteLogLine(log, "Dieser wird erreicht bei: ....");
+  log.WriteLine(line);
+  log.WriteLine("Dieser wird erreicht bei: ....");
   ausgabeMemo.AddLine("");
   ausgabeMemo.AddLine("");
   line = "Der optimale Zielfunktionswert ist: ";
@@ -119,13 +112,15 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus) {
-  ClearFpFlags();
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
     focus.FocusStartButton();
     return;
   }
+  // The run starts here: from now on the status flags speak of its own arithmetic only, not
+  // of whatever the dialog computed.
+  ClearFpFlags();
   const std::string fileName = dlg_DateiOeffnen.FileName();
 
   // A fresh, all-zero workspace per press, on the heap: it holds some 85 KB of arrays, and the

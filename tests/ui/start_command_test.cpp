@@ -337,9 +337,9 @@ TEST(StartCommandTest, FullDiskEndsPressAfterPanelEcho) {
   EXPECT_EQ(start.focus.calls, 0);
 }
 
-// The file size limit lets the log echo and one byte more through, so a write in the middle
-// of the run fails: the run log keeps exactly what was written, the panel shows the solve's
-// progress but no result, and the error reaches the caller.
+// The file size limit lets the log echo and one byte more through, so the first line of
+// phase 1 fails: the run ends at that write, the run log keeps exactly what was written, the
+// panel shows no more than the announcement of phase 1, and the error reaches the caller.
 TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
   const TTempDir dir;
   const std::string problem = StageProblem(dir, "example");
@@ -357,8 +357,8 @@ TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
         const std::string panel = start.Panel();
         if (panel.rfind(expectedStart, 0) != 0) fault += " the panel lacks the echo;";
         const std::vector<std::string>& lines = start.ausgabeMemo.lines;
-        if (lines.empty() || lines.back() != "Simplex beendet !") {
-          fault += " the panel does not end with the solve's last line;";
+        if (lines.empty() || lines.back() != "Phase 1 wird gestartet !") {
+          fault += " the panel does not end with the announcement of phase 1;";
         }
         if (start.focus.calls != 0) fault += " the focus step ran;";
         const std::string log = ReadBytes(problem + ".out");
@@ -373,3 +373,25 @@ TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
 }
 
 }  // namespace
+
+// The dialog's own arithmetic is none of the run's business: a fault flag that the dialog left
+// behind must not end the run as a floating-point error.
+TEST(StartCommandTest, FaultFlagsLeftByTheDialogDoNotEndTheRun) {
+  class TFaultyChooser : public TFakeChooser {
+   public:
+    bool Execute() override {
+      volatile long double zero = 0.0L;
+      volatile long double undefined = zero / zero;  // raises the invalid-operation flag
+      (void)undefined;
+      return TFakeChooser::Execute();
+    }
+  };
+  const TTempDir dir;
+  TFaultyChooser chooser;
+  chooser.fileName = StageProblem(dir, "example");
+  TFakePanel panel;
+  TFakeFocus focus;
+  RunStartCommand(chooser, panel, focus);
+  EXPECT_TRUE(SameText(GoldenPanel("example", dir), JoinLines(panel.lines)));
+  EXPECT_EQ(focus.calls, 1);
+}
