@@ -46,8 +46,6 @@ glp_smcp Parameters() {
   parm.msg_lev = GLP_MSG_OFF;
   parm.meth = GLP_PRIMAL;
   parm.presolve = GLP_OFF;
-  parm.tol_bnd = 1e-9;
-  parm.tol_dj = 1e-9;
   return parm;
 }
 

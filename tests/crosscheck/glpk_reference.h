@@ -20,5 +20,5 @@ struct TReference {
 // The caller deletes it with glp_delete_prob.
 glp_prob* BuildGlpkProblem(const TProblemData& problem);
 
-// GLPK's primal simplex on the scaled problem, no presolve, messages off, tolerances 1E-9.
+// GLPK's primal simplex on the scaled problem, no presolve, messages off, default tolerances.
 TReference SolveWithGlpkSimplex(const TProblemData& problem);
