@@ -7,20 +7,29 @@
 
 // Fixed-width form, used for every number of the run log, the panel echo and the panel's
 // objective line: fixed point with `decimals` digits after a point (never another separator),
-// right-aligned in `width` characters (a longer text widens the field). The sign follows the
-// value (-0.0001 with 3 decimals is "-0.000"; a negative zero keeps its minus). Rounding in
-// two stages: first to a decimal string rounded half-even at units of 1E-17 below 10 and to
-// 18 significant digits from 10 up, then cut at `decimals` with round-half-up carrying left.
-// From 2^120 up the exponent form " d.ddddE+dddd" (width - 9 mantissa decimals, 1 to 17);
-// +Inf, -Inf and Nan right-aligned.
+// right-aligned in `width` characters (a longer text widens the field, nothing is cut).
+//   sign      a minus when the value's sign bit is set (-0.0001 with 3 decimals is "-0.000";
+//             a negative zero keeps its minus), nothing otherwise
+//   rounding  in two stages, both exact on the 80-bit value: first to a decimal string rounded
+//             half-even at units of 1E-17 below 10 and to 18 significant digits from 10 up,
+//             then cut at `decimals` with round-half-up carrying left (9.9996 -> 10.000)
+//   large     from 2^120 up the exponent form " d.ddddE+dddd" (a minus in place of the blank
+//             when negative; width - 9 mantissa decimals, at least 1, at most 17), rounded in
+//             the same two stages, a carry out of the first digit raising the exponent
+//   special   +Inf, -Inf and Nan, right-aligned
+// A negative width counts as 0, negative decimals as 0. Appends to `out`, allocates only when
+// `out` must grow.
 void AppendFixed(std::string& out, long double value, int width, int decimals);
 
 // Integer in decimal, right-aligned in `width` characters (0: digits only).
 void AppendInt(std::string& out, long long value, int width = 0);
 
 // General form of the solution listing: the shortest text showing at most 15 significant
-// digits; fixed for 1E-4 <= |value| < 1E15 after rounding, else d.dddEx; zero is "0";
-// INF, -INF, NAN. `separator` is the locale's decimal separator.
+// digits. The 18 leading digits are rounded to nearest (even), then the first 15 rounded up
+// when the 16th is 5 or more; trailing zeros are dropped. Fixed for 1E-4 <= |value| < 1E15
+// after rounding ("1500", "0.0001"), else d.dddEx ("1E-5", "3.33333333333333E15"); zero and
+// negative zero are "0"; INF, -INF, NAN. `separator` is the locale's decimal separator.
+// Appends to `out`.
 void AppendGeneral(std::string& out, long double value, std::string_view separator);
 
 // Convenience forms returning a new string (tests, seldom-used lines).

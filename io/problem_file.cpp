@@ -1,11 +1,203 @@
 #include "io/problem_file.h"
 
-// Placeholder until the reader lands.
-void ReadProblemFile(const std::string& fileName, TCount&, TCount&, TMatrix&, TRowVector&,
-                     TColVector&) {
+#include <locale.h>
+
+#include <cerrno>
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int MaxIntegerToken = 32;
+constexpr int MaxRealToken = 64;
+
+// Far beyond the 80-bit range both ways (about 1E-4951 .. 1E4932) even with 64 mantissa
+// digits, so clamping a longer exponent to it changes no result.
+constexpr long ExponentClamp = 100000;
+
+[[noreturn]] void RaiseMalformed() { throw EInOutError(IoInvalidNumericInput); }
+
+// One token of at most N characters, not NUL-terminated.
+template <int N>
+struct TToken {
+  char text[N];
+  int length = 0;
+};
+
+bool IsSeparator(int ch) { return ch >= 0 && ch <= ' '; }
+
+// Skips separators, then takes up to N token characters. The separator (or the N+1st token
+// character) after it stays unread. An empty token means the end of the file.
+template <int N>
+TToken<N> ReadToken(TTextFileReader& file) {
+  while (IsSeparator(file.Peek())) file.Advance();
+  TToken<N> token;
+  for (int ch = file.Peek();
+       token.length < N && ch != TTextFileReader::EndOfFile && !IsSeparator(ch); ch = file.Peek()) {
+    token.text[token.length++] = static_cast<char>(ch);
+    file.Advance();
+  }
+  return token;
+}
+
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Integer token: [+|-] (decimal digits | ($|x|X|0x|0X) hex digits); decimal within the signed
+// 32-bit range, hex up to FFFFFFFF taken as the 32-bit pattern (then negated by a "-").
+std::int32_t ConvertInteger(const char* text, int length) {
+  int k = 0;
+  const bool negative = text[k] == '-';
+  if (text[k] == '+' || text[k] == '-') ++k;
+  int base = 10;
+  if (k < length && (text[k] == '$' || text[k] == 'x' || text[k] == 'X')) {
+    base = 16;
+    k += 1;
+  } else if (k + 1 < length && text[k] == '0' && (text[k + 1] == 'x' || text[k + 1] == 'X')) {
+    base = 16;
+    k += 2;
+  }
+  if (k == length) RaiseMalformed();
+  const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+  std::uint64_t value = 0;
+  for (; k < length; ++k) {
+    const int digit = base == 16 ? HexDigit(text[k]) : IsDigit(text[k]) ? text[k] - '0' : -1;
+    if (digit < 0) RaiseMalformed();
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    if (value > limit) RaiseMalformed();
+  }
+  auto pattern = static_cast<std::uint32_t>(value);
+  if (negative) pattern = 0u - pattern;
+  return static_cast<std::int32_t>(pattern);
+}
+
+// The "C" locale for strtold_l, so that the point is the decimal separator whatever the
+// process locale says.
+class TCLocale {
+ public:
+  TCLocale() : locale_(::newlocale(LC_ALL_MASK, "C", nullptr)) {}
+  ~TCLocale() {
+    if (locale_ != nullptr) ::freelocale(locale_);
+  }
+  TCLocale(const TCLocale&) = delete;
+  TCLocale& operator=(const TCLocale&) = delete;
+  locale_t Get() const {
+    if (locale_ == nullptr) throw EInOutError(ENOMEM);
+    return locale_;
+  }
+
+ private:
+  locale_t locale_;
+};
+
+// Real token: [+|-] digits [. digits] [(E|e) [+|-] digit+], digits optional on both sides of
+// the point. The syntax is checked here; the value is then taken from a normalized text by
+// strtold_l, which rounds correctly to the 80-bit format.
+long double ConvertReal(const char* text, int length) {
+  static const TCLocale cLocale;
+
+  // sign, mantissa digits and point, 'e', exponent sign, clamped exponent digits, NUL
+  char normal[MaxRealToken + 16];
+  int used = 0;
+  int k = 0;
+  const bool negative = text[k] == '-';
+  if (text[k] == '+' || text[k] == '-') ++k;
+  if (negative) normal[used++] = '-';
+  const int mantissaStart = k;
+  bool nonzero = false;
+  bool seenPoint = false;
+  for (; k < length && (IsDigit(text[k]) || (text[k] == '.' && !seenPoint)); ++k) {
+    if (text[k] == '.') {
+      seenPoint = true;
+    } else if (text[k] != '0') {
+      nonzero = true;
+    }
+    normal[used++] = text[k];
+  }
+  // A lone sign: nothing at all follows it.
+  if (k == mantissaStart && k == length) RaiseMalformed();
+  long exponent = 0;
+  if (k < length && (text[k] == 'E' || text[k] == 'e')) {
+    ++k;
+    const bool negativeExponent = k < length && text[k] == '-';
+    if (k < length && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k == length) RaiseMalformed();
+    for (; k < length && IsDigit(text[k]); ++k) {
+      if (exponent < ExponentClamp) exponent = exponent * 10 + (text[k] - '0');
+    }
+    if (exponent > ExponentClamp) exponent = ExponentClamp;
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (k != length) RaiseMalformed();
+
+  // Only zero digits, or none at all (".", "e3"): a zero that keeps its sign.
+  if (!nonzero) return negative ? -0.0L : 0.0L;
+
+  normal[used++] = 'e';
+  char* const end = std::to_chars(normal + used, normal + sizeof normal - 1, exponent).ptr;
+  *end = '\0';
+
+  // The conversion may raise the overflow, underflow and inexact flags; it leaves the flags
+  // as it found them, so that only the arithmetic of the run is checked by them.
+  std::fexcept_t savedFlags;
+  std::fegetexceptflag(&savedFlags, FE_ALL_EXCEPT);
+  errno = 0;
+  const long double value = ::strtold_l(normal, nullptr, cLocale.Get());
+  const bool overflow = errno == ERANGE && std::fabs(value) == HUGE_VALL;
+  std::fesetexceptflag(&savedFlags, FE_ALL_EXCEPT);
+  if (overflow) RaiseMalformed();
+  return value;
+}
+
+}  // namespace
+
+long ReadInteger(TTextFileReader& file) {
+  const auto token = ReadToken<MaxIntegerToken>(file);
+  if (token.length == 0) return 0;
+  return ConvertInteger(token.text, token.length);
+}
+
+long double ReadReal(TTextFileReader& file) {
+  const auto token = ReadToken<MaxRealToken>(file);
+  if (token.length == 0) return 0;
+  return ConvertReal(token.text, token.length);
+}
+
+void SkipLine(TTextFileReader& file) {
+  for (int ch = file.Peek(); ch != TTextFileReader::EndOfFile; ch = file.Peek()) {
+    file.Advance();
+    if (ch == '\n') return;
+  }
+}
+
+void ReadProblemFile(const std::string& fileName, TCount& m, TCount& n, TMatrix& A, TRowVector& b,
+                     TColVector& c) {
   TTextFileReader file(fileName);
+  const long rows = ReadInteger(file);
+  const long cols = ReadInteger(file);
+  // Counts beyond the workspace are refused as read, before anything is stored.
+  if (rows < 0 || rows > MaxRows || cols < 0 || cols > MaxCols || rows + cols > MaxCols) {
+    throw ECapacityError(rows, cols);
+  }
+  SkipLine(file);
+  m = static_cast<TCount>(rows);
+  n = static_cast<TCount>(cols);
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= n; ++j) A(i, j) = ReadReal(file);
+    b(i) = ReadReal(file);
+    SkipLine(file);
+  }
+  for (int j = 1; j <= n; ++j) c(j) = ReadReal(file);
   file.Close();
 }
-long ReadInteger(TTextFileReader&) { return 0; }
-long double ReadReal(TTextFileReader&) { return 0; }
-void SkipLine(TTextFileReader&) {}
