@@ -196,9 +196,30 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
     RunStartCommand(chooser, panel, focus);
   } catch (const EError& e) {
     run.error = e.Message();
+    if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {
+      run.errorKind = TErrorKind::InOut;
+      run.ioCode = io->Code();
+    } else if (dynamic_cast<const ECapacityError*>(&e) != nullptr) {
+      run.errorKind = TErrorKind::Capacity;
+    } else if (dynamic_cast<const EMathError*>(&e) != nullptr) {
+      run.errorKind = TErrorKind::Math;
+    } else if (dynamic_cast<const EIterationLimit*>(&e) != nullptr) {
+      run.errorKind = TErrorKind::IterationLimit;
+    } else if (dynamic_cast<const ERangeError*>(&e) != nullptr) {
+      run.errorKind = TErrorKind::Range;
+    } else {
+      throw;
+    }
+    if (focus.calls != 0) run.faults.push_back("the focus step ran after an error");
     return run;
   }
   run.completed = true;
+  if (n < 0) {
+    const auto columns = std::find_if(panel.lines.begin(), panel.lines.end(), [](const auto& l) {
+      return StartsWith(l, "Spalten: ");
+    });
+    n = columns == panel.lines.end() ? 0 : std::atoi(columns->c_str() + 9);
+  }
   if (focus.calls != 1) run.faults.push_back("the focus was not given back once");
   const std::string logName = problemPath + ".out";
   CheckPanel(panel.lines, logName, n, run);
