@@ -34,8 +34,7 @@ int OpenFileCount() {
 class TFuzzFolder {
  public:
   TFuzzFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "simplex-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "simplex-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }

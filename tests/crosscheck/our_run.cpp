@@ -215,9 +215,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
   }
   run.completed = true;
   if (n < 0) {
-    const auto columns = std::find_if(panel.lines.begin(), panel.lines.end(), [](const auto& l) {
-      return StartsWith(l, "Spalten: ");
-    });
+    const auto columns = std::find_if(panel.lines.begin(), panel.lines.end(),
+                                      [](const auto& l) { return StartsWith(l, "Spalten: "); });
     n = columns == panel.lines.end() ? 0 : std::atoi(columns->c_str() + 9);
   }
   if (focus.calls != 1) run.faults.push_back("the focus was not given back once");
