@@ -152,7 +152,10 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
     reports += line == "Basis/Werte :";
     exchanges += StartsWith(line, "Tausche ");
     phase1Begun += line == "Phase 1 laeuft ...";
-    phase1Ended += line == "Phase 1 beendet";
+    if (line == "Phase 1 beendet") {
+      ++phase1Ended;
+      run.phase1Z = lastZ;
+    }
     phase2 += line == "Phase 2 wird gestartet !";
     if (StartsWith(line, "Zielfunktionswert : ")) ParseReal(line.substr(20), lastZ);
   }

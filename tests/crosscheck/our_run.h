@@ -16,8 +16,9 @@ struct TOurRun {
   TErrorKind errorKind = TErrorKind::None;
   int ioCode = 0;  // the code of an EInOutError
   TOutcome outcome = TOutcome::Optimum;
-  long double zShown = 0;           // the objective value of the panel (3 decimals)
-  std::vector<long double> x;       // the listed solution, x[j - 1] for variable j
+  long double zShown = 0;      // the objective value of the panel (3 decimals)
+  std::vector<long double> x;  // the listed solution, x[j - 1] for variable j
+  long double phase1Z = -1;    // the last objective value of phase 1 in the run log (2 decimals)
   std::vector<std::string> faults;  // ways in which the panel or the run log is malformed
 };
 

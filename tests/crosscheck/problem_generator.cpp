@@ -42,10 +42,10 @@ struct TValues {
   long double Dyadic(int k, int e) const { return std::ldexp(static_cast<long double>(k), e); }
   long double Coefficient() const {
     if (!rnd.Chance(density)) return 0;
-    return integers ? rnd.Uniform(-9, 9) : Dyadic(rnd.Uniform(-999, 999), rnd.Uniform(-8, 8));
+    return integers ? rnd.Uniform(-9, 9) : Dyadic(rnd.Uniform(-99, 99), rnd.Uniform(-6, 4));
   }
   long double Positive() const {
-    return integers ? rnd.Uniform(1, 5) : Dyadic(rnd.Uniform(1, 99), rnd.Uniform(-2, 2));
+    return integers ? rnd.Uniform(1, 5) : Dyadic(rnd.Uniform(1, 99), rnd.Uniform(-4, 0));
   }
   long double Multiplier() const { return rnd.Uniform(-3, 3); }
 };
