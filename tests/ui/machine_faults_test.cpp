@@ -144,9 +144,9 @@ void Check(std::vector<std::string>& failures, bool ok, const std::string& what)
 
 }  // namespace
 
-// The disk fills up while the run log is written: a 128 KiB file system holds the problem and
-// the first part of a run log of a few hundred KiB. The run ends with the system's error code
-// for a full disk (ENOSPC), the log on disk is exactly the part that fitted, and no result is
+// The disk fills up while the run log is written: a 64 KiB file system holds the problem and
+// the first part of a run log of more than twice that size. The run ends with the system's error
+// code for a full disk (ENOSPC), the log on disk is exactly the part that fitted, and no result is
 // reported.
 TEST(MachineFaultsTest, FullDiskMidRunEndsWithIoErrorAndKeepsLogPrefix) {
   TTempDir normal;
@@ -166,14 +166,14 @@ TEST(MachineFaultsTest, FullDiskMidRunEndsWithIoErrorAndKeepsLogPrefix) {
       return;
     }
     const std::string fullLog = ReadBytes(normal.File("lp.txt.out"));
-    Check(failures, fullLog.size() > 3 * 128 * 1024,
+    Check(failures, fullLog.size() > 2 * 64 * 1024,
           "the run log is too small (" + std::to_string(fullLog.size()) +
               " bytes) to fill the disk mid-run");
 
     // A private mount namespace with a small tmpfs over the second folder.
     const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
     if (::unshare(flags) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", small.Path().c_str(), "tmpfs", 0, "size=128k") != 0) {
+        ::mount("tmpfs", small.Path().c_str(), "tmpfs", 0, "size=64k") != 0) {
       failures.push_back(std::string("skip: cannot mount a small tmpfs here: ") +
                          std::strerror(errno));
       return;
