@@ -337,17 +337,22 @@ std::string ProblemFileText(const TProblemData& problem) {
 TProblemData ReadSimpleProblemFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> tokens;
+    std::istringstream words(line);
+    for (std::string token; words >> token;) tokens.push_back(token);
+    lines.push_back(tokens);
+  }
   std::size_t lineNo = 0;
-  std::istringstream current;
-  const auto nextLine = [&] {
-    if (lineNo >= lines.size()) throw std::runtime_error(path + ": too few lines");
-    current = std::istringstream(lines[lineNo++]);
-  };
+  std::size_t tokenNo = 0;
   const auto number = [&]() -> long double {
-    std::string token;
-    while (!(current >> token)) nextLine();
+    while (lineNo < lines.size() && tokenNo >= lines[lineNo].size()) {
+      ++lineNo;
+      tokenNo = 0;
+    }
+    if (lineNo >= lines.size()) throw std::runtime_error(path + ": too few numbers");
+    const std::string& token = lines[lineNo][tokenNo++];
     char* end = nullptr;
     const long double value = std::strtold(token.c_str(), &end);
     if (end == token.c_str() || *end != '\0') {
@@ -355,14 +360,17 @@ TProblemData ReadSimpleProblemFile(const std::string& path) {
     }
     return value;
   };
+  const auto skipLine = [&] {
+    ++lineNo;
+    tokenNo = 0;
+  };
   TProblemData p;
-  nextLine();
   p.m = static_cast<int>(number());
   p.n = static_cast<int>(number());
   if (p.m < 0 || p.m > 50 || p.n < 0 || p.m + p.n > 100) {
     throw std::runtime_error(path + ": counts outside the capacity");
   }
-  current = std::istringstream();  // the rest of the first line is a remark
+  skipLine();  // the rest of the first line is a remark
   p.A.assign(static_cast<std::size_t>(p.m),
              std::vector<long double>(static_cast<std::size_t>(p.n)));
   p.b.assign(static_cast<std::size_t>(p.m), 0);
@@ -370,7 +378,7 @@ TProblemData ReadSimpleProblemFile(const std::string& path) {
   for (std::size_t i = 0; i < p.A.size(); ++i) {
     for (auto& a : p.A[i]) a = number();
     p.b[i] = number();
-    current = std::istringstream();
+    skipLine();
   }
   for (auto& cj : p.c) cj = number();
   return p;
