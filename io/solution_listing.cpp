@@ -1,4 +1,42 @@
 #include "io/solution_listing.h"
 
-// Placeholder until the listing lands.
-void ListSolution(TIndexList, TIndexList, TRowVector, TCount, IOutputPanel&) {}
+#include <string>
+
+#include "io/number_format.h"
+#include "platform/locale_settings.h"
+
+namespace {
+
+void AddSolutionLine(IOutputPanel& panel, std::string& line, int i, TReal value) {
+  line = "  x[";
+  AppendInt(line, i);
+  line += "] =  ";
+  AppendGeneral(line, value, DecimalSeparator());
+  panel.AddLine(line);
+}
+
+}  // namespace
+
+void ListSolution(TIndexList basisList, TIndexList nonbasisList, TRowVector xB, TCount n,
+                  IOutputPanel& panel) {
+  std::string line;
+  // Basic variables first, by index. The whole list may be searched: entries behind the live
+  // part are 0 and match no variable.
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= TIndexList::Size(); ++k) {
+      if (basisList(k) == i) {
+        AddSolutionLine(panel, line, i, xB(k));
+        break;
+      }
+    }
+  }
+  // Then the nonbasic variables, by index, at 0.
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= n; ++k) {
+      if (nonbasisList(k) == i) {
+        AddSolutionLine(panel, line, i, 0.0L);
+        break;
+      }
+    }
+  }
+}

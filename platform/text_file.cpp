@@ -117,6 +117,9 @@ void TTextFileWriter::Write(std::string_view text) { Append(text); }
 void TTextFileWriter::WriteLine(std::string_view text) {
   Append(text);
   Append("\r\n");
+  // Every line goes to the system when it is ended, so that a failed write (a full disk)
+  // raises at the statement that wrote the line, not later.
+  Flush();
 }
 
 void TTextFileWriter::Flush() {

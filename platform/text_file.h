@@ -44,8 +44,9 @@ class TTextFileReader {
 
 // A text file created (or replaced) for writing: the run log. Text is given as UTF-8 and
 // written as single-byte Windows-1252 (characters it lacks become '?'); every line ends with
-// CR LF. Output is buffered; every system write is checked, and a failure (a full disk
-// included) raises EInOutError at the Write, WriteLine or Close that met it.
+// CR LF. Write collects the text of the current line; WriteLine ends the line and hands it to
+// the system at once. Every system write is checked, and a failure (a full disk included)
+// raises EInOutError at the WriteLine (or Close) that met it.
 class TTextFileWriter {
  public:
   explicit TTextFileWriter(const std::string& path);

@@ -1,23 +1,24 @@
+// The two-phase driver.
+
 #include "solver/simplex_solver.h"
 
-// Placeholder bodies until the solver lands.
-void InvertBasis(const TMatrix&, TCount, TIndexList, TInverse&) {}
-void UpdateInverse(TInverse&, TCount, TCount, TRowVector) {}
-void WriteIterationReport(TTextFileWriter&, TCount, TCount, const TIndexList&, const TRowVector&,
-                          const TIndexList&, const TColVector&, TReal) {}
-void IterateSimplex(const TMatrix&, TCount, TCount, TRowVector, TColVector, TIndexList&,
-                    TIndexList&, std::int32_t, TTextFileWriter&, TRowVector&, TReal&,
-                    TColVector&, TInverse&, bool& bounded) {
-  bounded = true;
-}
-void RunPhase1(TMatrix&, TCount&, TCount, TRowVector&, TIndexList&, TIndexList&, TInverse&,
-               bool& infeasible, TTextFileWriter&) {
-  infeasible = false;
-}
-void SolveTwoPhase(TMatrix&, TCount&, TCount, TRowVector, TColVector, TIndexList&, TIndexList&,
-                   TTextFileWriter&, IOutputPanel& panel, TRowVector&, TReal&, bool& infeasible,
+void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
+                   TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
+                   IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
                    bool& unbounded) {
-  infeasible = unbounded = false;
+  TInverse Binv;
+  infeasible = false;
   panel.AddLine("Phase 1 wird gestartet !");
+  RunPhase1(A, m, n, b, basisList, nonbasisList, Binv, infeasible, log);
+  if (!infeasible) {
+    panel.AddLine("Phase 2 wird gestartet !");
+    log.WriteLine("Phase 2 wird gestartet !");
+    // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
+    TColVector d;
+    bool bounded = true;
+    IterateSimplex(A, m, n, b, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
+                   bounded);
+    unbounded = !bounded;
+  }
   panel.AddLine("Simplex beendet !");
 }

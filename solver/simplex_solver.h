@@ -35,8 +35,8 @@ void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y);
 // WriteIterationReport: the basis with its values, the nonbasis with its reduced costs and the
 // objective value, in blocks of six columns, closed by a line of asterisks and an empty line.
 void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndexList& basisList,
-                          const TRowVector& xB, const TIndexList& nonbasisList,
-                          const TColVector& d, TReal z);
+                          const TRowVector& xB, const TIndexList& nonbasisList, const TColVector& d,
+                          TReal z);
 
 // IterateSimplex: revised simplex iterations from the feasible basis basisList (Binv its
 // inverse) over columns 1..columns of A, until optimal (bounded = true) or unbounded below
@@ -45,8 +45,8 @@ void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndex
 //   writes  basisList, nonbasisList, Binv (in and out); xB, z, d of the final basis
 void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TColVector c,
                     TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
-                    TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d,
-                    TInverse& Binv, bool& bounded);
+                    TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d, TInverse& Binv,
+                    bool& bounded);
 
 // RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true.
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per

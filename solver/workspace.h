@@ -10,16 +10,16 @@
 using TReal = long double;
 using TCount = std::uint8_t;
 
-inline constexpr int MaxRows = 50;   // equations
-inline constexpr int MaxCols = 100;  // variables, artificial columns of phase 1 included
+inline constexpr int MaxRows = 50;    // equations
+inline constexpr int MaxCols = 100;   // variables, artificial columns of phase 1 included
 inline constexpr TReal Eps = 1E-11L;  // the one tolerance of the solver
 inline constexpr std::int32_t ReinvertEvery = 10;  // pivots between fresh inversions
 
-using TMatrix = TArray2<TReal, MaxRows, MaxCols>;     // A(i, j)
-using TInverse = TArray2<TReal, MaxRows, MaxRows>;    // Binv(basis position, equation)
-using TRowVector = TArray1<TReal, MaxRows>;           // b, xB, pi, y
-using TColVector = TArray1<TReal, MaxCols>;           // c, d
-using TIndexList = TArray1<std::uint8_t, MaxCols>;    // column numbers; 0 names no column
+using TMatrix = TArray2<TReal, MaxRows, MaxCols>;   // A(i, j)
+using TInverse = TArray2<TReal, MaxRows, MaxRows>;  // Binv(basis position, equation)
+using TRowVector = TArray1<TReal, MaxRows>;         // b, xB, pi, y
+using TColVector = TArray1<TReal, MaxCols>;         // c, d
+using TIndexList = TArray1<std::uint8_t, MaxCols>;  // column numbers; 0 names no column
 
 // What one press of Start owns, all zero at the start of the press.
 struct TWorkspace {

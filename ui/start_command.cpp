@@ -1,11 +1,144 @@
 #include "ui/start_command.h"
 
-// Placeholder until the Start command lands.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/number_format.h"
+#include "io/problem_file.h"
+#include "io/solution_listing.h"
+#include "platform/fp_check.h"
+#include "platform/text_file.h"
+#include "solver/simplex_solver.h"
+#include "solver/workspace.h"
+
+namespace {
+
+// The panel echo: counts, the matrix rows with their right-hand sides, the costs.
+void EchoToPanel(const TWorkspace& ws, IOutputPanel& ausgabeMemo) {
+  std::string line;
+  ausgabeMemo.AddLine("Startdaten fuer das Simplex-Verfahren:");
+  ausgabeMemo.AddLine("");
+  line = "Zeilen:  ";
+  AppendInt(line, ws.m);
+  ausgabeMemo.AddLine(line);
+  line = "Spalten: ";
+  AppendInt(line, ws.n);
+  ausgabeMemo.AddLine(line);
+  ausgabeMemo.AddLine("");
+  ausgabeMemo.AddLine("So sieht nun die Matrix aus:");
+  for (int i = 1; i <= ws.m; ++i) {
+    line.clear();
+    for (int j = 1; j <= ws.n; ++j) {
+      line += "      ";
+      AppendFixed(line, ws.A(i, j), 10, 2);
+    }
+    line += "       ";
+    AppendFixed(line, ws.b(i), 10, 4);
+    ausgabeMemo.AddLine(line);
+  }
+  ausgabeMemo.AddLine("");
+  ausgabeMemo.AddLine("Kostenvektor : ");
+  line.clear();
+  for (int j = 1; j <= ws.n; ++j) {
+    line += "      ";
+    AppendFixed(line, ws.c(j), 10, 2);
+  }
+  ausgabeMemo.AddLine(line);
+  ausgabeMemo.AddLine("");
+}
+
+// The log echo: unlike the panel, no empty line after the counts, no heading before the rows
+// and one line per cost.
+void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
+  std::string line;
+  log.WriteLine("Startdaten fuer das Simplex-Verfahren:");
+  line = "Zeilen:  ";
+  AppendInt(line, ws.m, 4);
+  log.WriteLine(line);
+  line = "Spalten: ";
+  AppendInt(line, ws.n, 4);
+  log.WriteLine(line);
+  for (int i = 1; i <= ws.m; ++i) {
+    line.clear();
+    for (int j = 1; j <= ws.n; ++j) {
+      AppendFixed(line, ws.A(i, j), 6, 2);
+      line += ' ';
+    }
+    line += " : ";
+    AppendFixed(line, ws.b(i), 12, 3);
+    log.WriteLine(line);
+  }
+  log.WriteLine("Kostenvektor : ");
+  for (int j = 1; j <= ws.n; ++j) {
+    line.clear();
+    AppendInt(line, j, 2);
+    line += ". ";
+    AppendFixed(line, ws.c(j), 10, 3);
+    log.WriteLine(line);
+  }
+  log.WriteLine();
+}
+
+// The result: each message goes to the log first, then to the panel; the solution vector
+// goes to the panel only.
+void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo) {
+  log.WriteLine();
+  if (ws.infeasible || ws.unbounded) {
+    if (ws.infeasible) {
+      log.WriteLine("Zulaessiger Bereich ist leer !");
+      ausgabeMemo.AddLine("Zulaessiger Bereich ist leer !");
+    }
+    if (ws.unbounded) {
+      log.WriteLine("Ziefunktion ist nach unten unbeschraenkt !");
+      ausgabeMemo.AddLine("Ziefunktion ist nach unten unbeschraenkt !");
+    }
+    return;
+  }
+  std::string line = "Optimaler Zielfunktionswert : ";
+  AppendFixed(line, ws.z, 10, 3);
+  log.WriteLine(line);
+  log.WriteLine("Dieser wird erreicht bei: ....");
+  ausgabeMemo.AddLine("");
+  ausgabeMemo.AddLine("");
+  line = "Der optimale Zielfunktionswert ist: ";
+  AppendFixed(line, ws.z, 10, 3);
+  ausgabeMemo.AddLine(line);
+  ausgabeMemo.AddLine("Dieser wird erreicht bei folgendem Lösungsvektor:");
+  ListSolution(ws.basisList, ws.nonbasisList, ws.xB, ws.n, ausgabeMemo);
+}
+
+}  // namespace
+
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus) {
+  ClearFpFlags();
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
+    focus.FocusStartButton();
+    return;
   }
+  const std::string fileName = dlg_DateiOeffnen.FileName();
+
+  // A fresh, all-zero workspace per press, on the heap: it holds some 85 KB of arrays, and the
+  // solver's own working arrays come on top of the stack.
+  const auto ws = std::make_unique<TWorkspace>();
+  ReadProblemFile(fileName, ws->m, ws->n, ws->A, ws->b, ws->c);
+
+  // From here on the run log is open; on an error it is closed as the error leaves, keeping
+  // what was written.
+  const std::string logName = fileName + ".out";
+  TTextFileWriter log(logName);
+  ausgabeMemo.Clear();
+  EchoToPanel(*ws, ausgabeMemo);
+  EchoToLog(*ws, log);
+  ausgabeMemo.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
+  ausgabeMemo.AddLine("");
+
+  SolveTwoPhase(ws->A, ws->m, ws->n, ws->b, ws->c, ws->basisList, ws->nonbasisList, log,
+                ausgabeMemo, ws->xB, ws->z, ws->infeasible, ws->unbounded);
+  ReportResult(*ws, log, ausgabeMemo);
+  log.Close();
   focus.FocusStartButton();
 }

@@ -7,5 +7,15 @@
 
 #include "platform/output_panel.h"
 
+// RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
+// "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
+// into a fresh all-zero workspace (a read error ends the press with the panel untouched and no
+// run log), create the run log <problem file>.out (replacing an old one), clear the panel,
+// echo the problem to the panel and the log, solve, report the result in both, list the
+// solution in the panel, close the log. Each line the command itself writes to the log is
+// handed to the system at once, so a full disk ends the press before the panel claims more.
+// The focus returns to the Start button only when the press ran to its end.
+//   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
+//           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus);

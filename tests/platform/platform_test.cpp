@@ -167,34 +167,25 @@ TEST(TextFileWriterTest, CreateFailuresRaiseTheirCodes) {
   EXPECT_THROW_MSG(TTextFileWriter{dir.Path()}, EInOutError, "Dateizugriff verweigert");
   if (::geteuid() != 0) {
     ::chmod(dir.Path().c_str(), 0555);
-    EXPECT_THROW_MSG(TTextFileWriter(dir.File("log.out")), EInOutError,
-                     "Dateizugriff verweigert");
+    EXPECT_THROW_MSG(TTextFileWriter(dir.File("log.out")), EInOutError, "Dateizugriff verweigert");
   }
 }
 
-TEST(TextFileWriterTest, FullDiskIsAnErrorNotAShortFile) {
+TEST(TextFileWriterTest, FullDiskRaisesAtTheLineThatMetIt) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TTextFileWriter log("/dev/full");
-  log.WriteLine("a line");  // buffered
-  EXPECT_THROW_MSG(log.Close(), EInOutError, "E/A-Fehler 28");
+  log.Write("collected until the line ends");
+  EXPECT_THROW_MSG(log.WriteLine(), EInOutError, "E/A-Fehler 28");
+  EXPECT_NO_THROW(log.Close());  // nothing left to write
   EXPECT_FALSE(log.IsOpen());
-}
-
-TEST(TextFileWriterTest, FullDiskSurfacesAtTheWriteThatFillsTheBuffer) {
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TTextFileWriter log("/dev/full");
-  const std::string line(1000, 'x');
-  EXPECT_THROW(
-      {
-        for (int k = 0; k < 1000; ++k) log.WriteLine(line);
-      },
-      EInOutError);
 }
 
 TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {
   TTempDir dir;
   const std::string path = dir.File("p.txt");
-  WriteBytes(path, std::string("a\r\n\x1A" "b", 5));
+  WriteBytes(path, std::string("a\r\n\x1A"
+                               "b",
+                               5));
   TTextFileReader file(path);
   EXPECT_EQ(file.Peek(), 'a');
   file.Advance();
@@ -210,10 +201,8 @@ TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {
 
 TEST(TextFileReaderTest, OpenFailuresRaiseTheirCodes) {
   TTempDir dir;
-  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing.txt")), EInOutError,
-                   "Datei nicht gefunden");
-  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing/p.txt")), EInOutError,
-                   "Ungültiger Dateiname");
+  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing.txt")), EInOutError, "Datei nicht gefunden");
+  EXPECT_THROW_MSG(TTextFileReader(dir.File("missing/p.txt")), EInOutError, "Ungültiger Dateiname");
   EXPECT_THROW_MSG(TTextFileReader{dir.Path()}, EInOutError, "Dateizugriff verweigert");
   if (::geteuid() != 0) {
     WriteBytes(dir.File("locked.txt"), "1");

@@ -8,8 +8,7 @@
 #include <sstream>
 
 TTempDir::TTempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "simplex-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "simplex-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
 }
@@ -24,9 +23,7 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TTempDir::File(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
+std::string TTempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -60,8 +57,8 @@ std::string ReadGolden(const std::string& name) {
     if (!moreE && !moreA) break;
     if (moreE != moreA || el != al) {
       return ::testing::AssertionFailure()
-             << "first difference at line " << line << ":\n  expected: \""
-             << (moreE ? el : "<end>") << "\"\n  actual:   \"" << (moreA ? al : "<end>") << "\"";
+             << "first difference at line " << line << ":\n  expected: \"" << (moreE ? el : "<end>")
+             << "\"\n  actual:   \"" << (moreA ? al : "<end>") << "\"";
     }
   }
   return ::testing::AssertionFailure() << "texts differ (line ends or last line)";

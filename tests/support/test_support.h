@@ -11,16 +11,16 @@
 #include "platform/output_panel.h"
 
 // Checks that `statement` raises `type` whose message is exactly `message` (UTF-8).
-#define EXPECT_THROW_MSG(statement, type, message)                                  \
-  do {                                                                              \
-    try {                                                                           \
-      statement;                                                                    \
-      ADD_FAILURE() << "expected " #type " with message: " << (message);            \
-    } catch (const type& thrown_) {                                                 \
-      EXPECT_EQ(std::string(thrown_.what()), std::string(message));                 \
-    } catch (const std::exception& other_) {                                        \
-      ADD_FAILURE() << "expected " #type ", got another error: " << other_.what();  \
-    }                                                                               \
+#define EXPECT_THROW_MSG(statement, type, message)                                 \
+  do {                                                                             \
+    try {                                                                          \
+      statement;                                                                   \
+      ADD_FAILURE() << "expected " #type " with message: " << (message);           \
+    } catch (const type& thrown_) {                                                \
+      EXPECT_EQ(std::string(thrown_.what()), std::string(message));                \
+    } catch (const std::exception& other_) {                                       \
+      ADD_FAILURE() << "expected " #type ", got another error: " << other_.what(); \
+    }                                                                              \
   } while (false)
 
 // A fresh temporary folder, removed with everything in it when the object goes.
