@@ -2,8 +2,9 @@
 // and through GLPK, and requires the same outcome, the same optimum and a feasible listed
 // solution (see README.md beside this file).
 //
-//   crosscheck [--seed S] [--count N] [--first K] [--keep DIR] [--verbose] [--glpk-only]
-//              [FILE[=Z]]...
+//   crosscheck [--seed S] [--count N] [--first K] [--skip K1,K2,...] [--keep DIR] [--verbose]
+//              [--glpk-only] [FILE[=Z|=tolerance]]...
+//   crosscheck --shrink FILE [--keep DIR]
 //
 // Problem k of a run (k = K .. K+N-1) depends on S and k alone, so a failing problem is
 // replayed with --seed S --first k --count 1. A FILE is checked like a generated problem; with
@@ -11,7 +12,11 @@
 // stay a kept tolerance verdict (see IsToleranceVerdict). Exit code 1 when any problem fails;
 // the failing problem files are kept in DIR (default: the working folder), with --verbose also
 // those of tolerance verdicts.
+// --skip passes over the numbered problems (known faults kept as fixtures elsewhere).
 // --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for.
+// --shrink takes a failing problem file (or one with a tolerance verdict) and drops rows and
+// columns as long as it still fails (or stays a tolerance verdict), and writes the smallest such
+// problem to DIR/shrunk.txt.
 
 #include <unistd.h>
 
@@ -21,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,10 +235,65 @@ void Report(const std::string& what, const std::string& replay, const std::strin
   for (const auto& fault : faults) std::printf("  - %s\n", fault.c_str());
 }
 
+// Whether `p` fails the check; with `tolerance`, whether it is a tolerance verdict.
+bool Fails(const TProblemData& p, const TWorkFolder& work, bool tolerance) {
+  const std::string path = work.File("shrink.txt");
+  WriteText(path, ProblemFileText(p));
+  TStats stats;
+  const bool faults = !Compare(p, RunOurs(path, p.n), SolveWithGlpkSimplex(p), stats).empty();
+  return tolerance ? !faults && !stats.toleranceVerdicts.empty() : faults;
+}
+
+// Greedy reduction: drop single rows, then single columns, while the problem still fails (or
+// still gives a tolerance verdict, when it gave one).
+int Shrink(const std::string& path, const std::string& keep, const TWorkFolder& work) {
+  TProblemData p = ReadSimpleProblemFile(path);
+  const bool tolerance = Fails(p, work, true);
+  if (!tolerance && !Fails(p, work, false)) {
+    std::printf("%s does not fail\n", path.c_str());
+    return 1;
+  }
+  for (bool smaller = true; smaller;) {
+    smaller = false;
+    for (int i = p.m - 1; i >= 0; --i) {
+      TProblemData q = p;
+      q.A.erase(q.A.begin() + i);
+      q.b.erase(q.b.begin() + i);
+      --q.m;
+      if (Fails(q, work, tolerance)) {
+        p = q;
+        smaller = true;
+      }
+    }
+    for (int j = p.n - 1; j >= 0; --j) {
+      TProblemData q = p;
+      for (auto& row : q.A) row.erase(row.begin() + j);
+      q.c.erase(q.c.begin() + j);
+      --q.n;
+      if (Fails(q, work, tolerance)) {
+        p = q;
+        smaller = true;
+      }
+    }
+  }
+  p.remark = "shrunk from " + std::filesystem::path(path).filename().string();
+  const std::string out = keep + "/shrunk.txt";
+  WriteText(out, ProblemFileText(p));
+  TStats stats;
+  WriteText(work.File("shrink.txt"), ProblemFileText(p));
+  const auto faults =
+      Compare(p, RunOurs(work.File("shrink.txt"), p.n), SolveWithGlpkSimplex(p), stats);
+  std::printf("%s: m = %d, n = %d\n", out.c_str(), p.m, p.n);
+  for (const auto& fault : faults) std::printf("  - %s\n", fault.c_str());
+  for (const auto& verdict : stats.toleranceVerdicts) std::printf("  - %s\n", verdict.c_str());
+  return 0;
+}
+
 int Usage() {
   std::fputs(
-      "usage: crosscheck [--seed S] [--count N] [--first K] [--keep DIR] [--verbose] "
-      "[--glpk-only] [FILE[=Z]]...\n",
+      "usage: crosscheck [--seed S] [--count N] [--first K] [--skip K1,K2,...] [--keep DIR]\n"
+      "                  [--verbose] [--glpk-only] [FILE[=Z|=tolerance]]...\n"
+      "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
   return 2;
 }
@@ -245,6 +307,8 @@ int main(int argc, char* argv[]) {
   std::string keep = ".";
   bool verbose = false;
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
+  std::set<std::uint64_t> skip;
+  std::string shrink;
   std::vector<std::string> files;
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
@@ -261,6 +325,13 @@ int main(int argc, char* argv[]) {
       verbose = true;
     } else if (arg == "--glpk-only") {
       glpkOnly = true;
+    } else if (arg == "--skip" && hasValue) {
+      std::istringstream list(argv[++k]);
+      for (std::string item; std::getline(list, item, ',');) {
+        skip.insert(std::strtoull(item.c_str(), nullptr, 0));
+      }
+    } else if (arg == "--shrink" && hasValue) {
+      shrink = argv[++k];
     } else if (!arg.empty() && arg[0] != '-') {
       files.push_back(arg);
     } else {
@@ -271,10 +342,12 @@ int main(int argc, char* argv[]) {
   std::error_code ignored;
   std::filesystem::create_directories(keep, ignored);
   TWorkFolder work;
+  if (!shrink.empty()) return Shrink(shrink, keep, work);
   TStats stats;
   std::map<std::string, int> kinds;
   const std::string problemPath = work.File("problem.txt");
   for (std::uint64_t k = first; k < first + count; ++k) {
+    if (skip.count(k) != 0) continue;
     const TProblemData p = GenerateProblem(seed, k);
     const std::string text = ProblemFileText(p);
     WriteText(problemPath, text);

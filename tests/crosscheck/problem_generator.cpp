@@ -206,8 +206,9 @@ void NegateAndShuffleRows(TProblemData& p, TRandom& rnd, int negatePercent) {
   for (int i = 0; i < p.m; ++i) {
     if (!rnd.Chance(negatePercent)) continue;
     const auto ui = static_cast<std::size_t>(i);
-    for (auto& a : p.A[ui]) a = -a;
-    p.b[ui] = -p.b[ui];
+    // 0 - a rather than -a: no negative zeros in the problem file.
+    for (auto& a : p.A[ui]) a = 0 - a;
+    p.b[ui] = 0 - p.b[ui];
   }
   for (int i = p.m - 1; i > 0; --i) {
     const auto k = static_cast<std::size_t>(rnd.Uniform(0, i));
