@@ -40,15 +40,28 @@ void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndex
 
 // IterateSimplex: revised simplex iterations from the feasible basis basisList (Binv its
 // inverse) over columns 1..columns of A, until optimal (bounded = true) or unbounded below
-// (bounded = false).
-//   reads   A, m, columns; b and c by value
+// (bounded = false). Each iteration: xB = Binv.b, z = cB.xB, pi = cB.Binv, d = c_N - pi.A_N,
+// the report, then CHUZC (most negative d, ties to the earliest position; optimal unless
+// d < -Eps), FTRAN y = Binv.a_q, CHUZR (smallest xB(i)/y(i) over y(i) > Eps, ties to the lowest
+// row), the exchange line, and UpdateInverse, or InvertBasis on every reinvertEvery-th pivot.
+// With no nonbasic column the basis is optimal at once.
+//   reads   A, m, columns; b and c by value (c may share storage with d)
 //   writes  basisList, nonbasisList, Binv (in and out); xB, z, d of the final basis
+//   cycling when the ordered state (basisList, nonbasisList) at the start of an iteration
+//           repeats one of the call, the line "Zyklus erkannt: ..." is written and the rest of
+//           the call prices and ratio-tests by the smallest-index rule (Bland)
+//   throws  EIterationLimit when an iteration would be the 10001st of the call
 void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TColVector c,
                     TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
                     TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d, TInverse& Binv,
                     bool& bounded);
 
-// RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true.
+// RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true: rows with
+// b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials,
+// feasible when that sum is below Eps; then every artificial variable still basic is exchanged
+// for the first problem column (nonbasis order) with |y(i)| > Eps, or its equation is dropped
+// as redundant (also when the column stands at a position other than its equation's, and also
+// the last equation, leaving m = 0); finally the nonbasis list keeps only problem columns.
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,

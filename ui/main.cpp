@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <clocale>
 
 #include "ui/main_form.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // QApplication adopts the user's locale for the C library as well; numbers in the problem file
+  // and the run log always use the point, so the C library keeps it. The window reads the user's
+  // decimal separator through QLocale.
+  std::setlocale(LC_NUMERIC, "C");
   TForm1 Form1;
   Form1.show();
   return QApplication::exec();

@@ -1,16 +1,182 @@
 #include "ui/main_form.h"
 
+#include <QColor>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLocale>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTextDocument>
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  setWindowTitle("Simplex-Algorithmus: Ax=b, c*x->min ");
-  setGeometry(211, 257, 954, 622);
-  ausgabeMemo = new QPlainTextEdit(this);
-  ausgabeMemo->setGeometry(288, 24, 553, 489);
-  Button1 = new QPushButton("Start", this);
-  Button1->setGeometry(96, 120, 65, 49);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+#include "platform/locale_settings.h"
+#include "ui/application.h"
+#include "ui/start_command.h"
+#include "ui/window_services.h"
+
+namespace {
+
+// The window is designed for a classic Windows desktop at 96 dpi; Qt scales these pixel sizes on
+// screens of another resolution.
+constexpr int DesignedLeft = 211;
+constexpr int DesignedTop = 257;
+constexpr QSize DesignedOuterSize(954, 622);
+
+// Windows system colours with their classic values.
+const QColor ActiveCaption(153, 180, 209);
+const QColor GradientActiveCaption(185, 209, 234);
+const QColor WindowTextColour(0, 0, 0);
+const QColor Navy(0, 0, 128);
+
+// Arial where it is installed, else its metric twin; "MS Sans Serif" has no such twin and gets
+// the nearest sans-serif.
+QFont DesignedFont(const QString& family, int pixelSize, bool bold) {
+  QFont font;
+  font.setFamilies({family, QStringLiteral("Liberation Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
 }
 
-void TForm1::Button1Click() {}
+QFont Arial(int pixelSize, bool bold) {
+  return DesignedFont(QStringLiteral("Arial"), pixelSize, bold);
+}
+
+QFont MsSansSerif(int pixelSize, bool bold) {
+  return DesignedFont(QStringLiteral("MS Sans Serif"), pixelSize, bold);
+}
+
+// Sets `role` to `colour` in every state of `widget` (active, inactive, disabled).
+void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget.palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, role, colour);
+  }
+  widget.setPalette(palette);
+}
+
+// A multi-line text box as the window uses them: editable, wrapping at the right edge, no scroll
+// bars, and Tab moves on to the next control.
+QPlainTextEdit* CreateMemo(QWidget* parent, const char* name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setTabChangesFocus(true);
+  // The narrow margins of a Windows edit box: the instruction lines were broken to fit them.
+  memo->document()->setDocumentMargin(2);
+  return memo;
+}
+
+const char* const Instructions =
+    "\n"
+    "Bedienungsanleitung:\n"
+    "\n"
+    "\n"
+    "1. Auf Start drücken\n"
+    "\n"
+    "2. Wähle eine Datei, die du nach dem\n"
+    "vorgegebenen Schema mit dem Editor\n"
+    "erstellt hast, aus.\n"
+    "\n"
+    "3. Bei Gleichungen mit vielen Variablen \n"
+    "rechnet der Pc jetzt eine Weile. \n"
+    "\n"
+    "4. Et voilá! Das Ergebnis!";
+
+void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Simplex-Algorithmus: Ax=b, c*x->min "));
+  SetColour(*this, QPalette::Window, ActiveCaption);
+  SetColour(*this, QPalette::WindowText, WindowTextColour);
+  setAutoFillBackground(true);
+  setFont(MsSansSerif(11, false));
+  move(DesignedLeft, DesignedTop);
+  resize(DesignedOuterSize);
+
+  // The controls in the order of their creation.
+  Label1 = new QLabel(QStringLiteral("Simplexverfahren "), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(16, 16, 138, 19);
+  Label1->setFont(Arial(16, true));
+  Label1->setAutoFillBackground(true);
+  SetColour(*Label1, QPalette::Window, ActiveCaption);
+  SetColour(*Label1, QPalette::WindowText, Qt::white);
+
+  ausgabeMemo = CreateMemo(this, "ausgabeMemo");
+  ausgabeMemo->setGeometry(288, 24, 553, 489);
+  ausgabeMemo->setFont(MsSansSerif(13, true));
+  SetColour(*ausgabeMemo, QPalette::Base, GradientActiveCaption);
+  SetColour(*ausgabeMemo, QPalette::Text, Navy);
+
+  Button1 = new QPushButton(QStringLiteral("Start"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(96, 120, 65, 49);
+  Button1->setFont(Arial(19, false));
+  SetColour(*Button1, QPalette::ButtonText, WindowTextColour);
+  Button1->setToolTip(QStringLiteral("Liest Daten ein und startet Simplex"));
+  // A focused push button answers Enter as well as the space bar.
+  Button1->setAutoDefault(true);
+
+  Memo1 = CreateMemo(this, "Memo1");
+  Memo1->setGeometry(32, 256, 233, 257);
+  Memo1->setFont(Arial(12, true));
+  SetColour(*Memo1, QPalette::Base, ActiveCaption);
+  SetColour(*Memo1, QPalette::Text, Qt::white);
+  Memo1->setPlainText(QString::fromUtf8(Instructions));
+
+  dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(this);
+
+  setTabOrder(ausgabeMemo, Button1);
+  setTabOrder(Button1, Memo1);
+  ausgabeMemo->setFocus(Qt::OtherFocusReason);
+
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { RunEventHandler(this, [this] { Button1Click(); }); });
+
+  ReadDecimalSeparator();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click() {
+  TMemoPanel panel(*ausgabeMemo);
+  TButtonFocus focus(*Button1);
+  RunStartCommand(*dlg_DateiOeffnen, panel, focus);
+}
+
+// Qt learns the window's frame only once the window manager has framed it, which it announces by
+// moving the window; until then the frame counts as nothing.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOuterSize();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterSize();
+}
+
+void TForm1::FitOuterSize() {
+  const QSize frame = frameGeometry().size() - size();
+  if (outerSizeFitted_ || frame == QSize(0, 0)) {
+    return;
+  }
+  outerSizeFitted_ = true;
+  resize(DesignedOuterSize - frame);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    ReadDecimalSeparator();
+  }
+  QWidget::changeEvent(event);
+}

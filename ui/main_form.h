@@ -1,8 +1,14 @@
 #pragma once
-// The main window TForm1 (placeholder until the window lands).
+// The main window TForm1: the title label, the instruction text, the Start button and the output
+// panel in which the Start command reports. Every control sits at a fixed place (nothing is
+// anchored); the window's one event handler is Button1Click.
 
 #include <QWidget>
+#include <memory>
 
+#include "platform/output_panel.h"
+
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -11,10 +17,26 @@ class TForm1 : public QWidget {
 
  public:
   explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
 
-  QPlainTextEdit* ausgabeMemo;
-  QPushButton* Button1;
+  // The controls, in this order; each carries its name as objectName.
+  QPlainTextEdit* ausgabeMemo;  // the output panel
+  QPushButton* Button1;         // the Start button
+  // The open-file dialog (Qt's file dialog); a test puts its double here.
+  std::unique_ptr<IFileChooser> dlg_DateiOeffnen;
+  QPlainTextEdit* Memo1;  // the instructions
+  QLabel* Label1;         // the title label
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The Start command on this window's panel, dialog and Start button.
   void Button1Click();
+  // Sizes the window once, as soon as its frame is known, so that its outer size, frame
+  // included, is as designed.
+  void FitOuterSize();
+  bool outerSizeFitted_ = false;
 };

@@ -112,13 +112,15 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus) {
-  ClearFpFlags();
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
     focus.FocusStartButton();
     return;
   }
+  // The run starts here: from now on the status flags speak of its own arithmetic only, not
+  // of whatever the dialog computed.
+  ClearFpFlags();
   const std::string fileName = dlg_DateiOeffnen.FileName();
 
   // A fresh, all-zero workspace per press, on the heap: it holds some 85 KB of arrays, and the

@@ -373,3 +373,25 @@ TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
 }
 
 }  // namespace
+
+// The dialog's own arithmetic is none of the run's business: a fault flag that the dialog left
+// behind must not end the run as a floating-point error.
+TEST(StartCommandTest, FaultFlagsLeftByTheDialogDoNotEndTheRun) {
+  class TFaultyChooser : public TFakeChooser {
+   public:
+    bool Execute() override {
+      volatile long double zero = 0.0L;
+      volatile long double undefined = zero / zero;  // raises the invalid-operation flag
+      (void)undefined;
+      return TFakeChooser::Execute();
+    }
+  };
+  const TTempDir dir;
+  TFaultyChooser chooser;
+  chooser.fileName = StageProblem(dir, "example");
+  TFakePanel panel;
+  TFakeFocus focus;
+  RunStartCommand(chooser, panel, focus);
+  EXPECT_TRUE(SameText(GoldenPanel("example", dir), JoinLines(panel.lines)));
+  EXPECT_EQ(focus.calls, 1);
+}

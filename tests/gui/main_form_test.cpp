@@ -1,0 +1,550 @@
+// The main window: its controls as designed, the keyboard, the Start button driving the Start
+// command through a double of the open-file dialog, the error box and the decimal separator.
+
+#include "ui/main_form.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
+#include <QtTest>
+#include <cfenv>
+#include <functional>
+#include <memory>
+
+#include "platform/errors.h"
+#include "platform/locale_settings.h"
+#include "tests/support/test_support.h"
+#include "ui/application.h"
+#include "ui/window_services.h"
+
+namespace {
+
+// An open-file dialog double that runs `action` when it is shown, then answers like TFakeChooser.
+class TActingChooser : public TFakeChooser {
+ public:
+  bool Execute() override {
+    if (action) {
+      action();
+    }
+    return TFakeChooser::Execute();
+  }
+  std::function<void()> action;
+};
+
+struct TShownBox {
+  QWidget* window;
+  QString caption;
+  QString text;
+};
+
+// Runs `act` on the first modal widget that opens (a dialog shown by exec()), from inside its
+// event loop.
+void WhenModalOpens(const std::function<void(QWidget*)>& act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start();
+}
+
+QStringList PanelLines(const QPlainTextEdit& panel) {
+  return panel.toPlainText().split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class TMainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // QTest finds init, cleanup and the *_data slots by these names.
+  // NOLINTBEGIN(readability-identifier-naming)
+  void init();
+  void cleanup();
+
+  void WindowAsDesigned();
+  void ControlsAsDesigned_data();
+  void ControlsAsDesigned();
+  void TextsAsDesigned();
+  void TextBoxesEditableWrappingWithoutScrollBars();
+  void FocusStartsOnPanelAndTabWalksControls();
+  void ToolTipShownOnStartButton();
+  void ResizingMovesNoControl();
+  void CancelledChoiceAddsTwoLinesBelowTypedText();
+  void RunFillsPanelAndClearsTypedText();
+  void UnreadableFileShowsBoxAndKeepsPanel();
+  void FloatingPointWorkOfQtIsNoFaultOfTheRun();
+  void ErrorShowsBoxAndWindowStaysUsable_data();
+  void ErrorShowsBoxAndWindowStaysUsable();
+  void ErrorBoxIsModalCriticalOverWindow();
+  void ClicksDuringRunStartNoSecondRun();
+  void LocaleReadAtStartAndOnChange();
+  void ApplicationTitleFromProgramFile_data();
+  void ApplicationTitleFromProgramFile();
+  void PanelIsListOfLines_data();
+  void PanelIsListOfLines();
+  void OpenFileDialogTakesNewNameAndOffersItNextTime();
+  // NOLINTEND(readability-identifier-naming)
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  TActingChooser* chooser_ = nullptr;
+  std::vector<TShownBox> boxes_;
+};
+
+void TMainFormTest::init() {
+  boxes_.clear();
+  SetErrorBox([this](QWidget* window, const QString& caption, const QString& text) {
+    boxes_.push_back({window, caption, text});
+  });
+  form_ = std::make_unique<TForm1>();
+  auto chooser = std::make_unique<TActingChooser>();
+  chooser_ = chooser.get();
+  form_->dlg_DateiOeffnen = std::move(chooser);
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TMainFormTest::cleanup() {
+  form_.reset();
+  SetErrorBox({});
+}
+
+void TMainFormTest::WindowAsDesigned() {
+  QCOMPARE(form_->windowTitle(), QString("Simplex-Algorithmus: Ax=b, c*x->min "));
+  QTRY_COMPARE(form_->frameGeometry(), QRect(211, 257, 954, 622));
+  QCOMPARE(form_->palette().color(QPalette::Window), QColor(153, 180, 209));
+  QCOMPARE(form_->palette().color(QPalette::WindowText), QColor(Qt::black));
+  QVERIFY(form_->autoFillBackground());
+  QCOMPARE(form_->font().pixelSize(), 11);
+  QVERIFY(!form_->font().bold());
+  // Sizeable: no fixed size.
+  QVERIFY(form_->minimumSize() != form_->maximumSize());
+}
+
+void TMainFormTest::ControlsAsDesigned_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QStringList>("families");  // acceptable rendering families
+  QTest::addColumn<int>("pixelSize");
+  QTest::addColumn<bool>("bold");
+  QTest::addColumn<QColor>("background");  // invalid: the standard button colour
+  QTest::addColumn<QColor>("foreground");
+
+  const QStringList arial{"Arial", "Liberation Sans"};
+  const QStringList msSansSerif{"MS Sans Serif", "Liberation Sans"};
+  const QColor activeCaption(153, 180, 209);
+  QTest::newRow("Label1") << "Label1" << QRect(16, 16, 138, 19) << arial << 16 << true
+                          << activeCaption << QColor(Qt::white);
+  QTest::newRow("ausgabeMemo") << "ausgabeMemo" << QRect(288, 24, 553, 489) << msSansSerif << 13
+                               << true << QColor(185, 209, 234) << QColor(0, 0, 128);
+  QTest::newRow("Button1") << "Button1" << QRect(96, 120, 65, 49) << arial << 19 << false
+                           << QColor() << QColor(Qt::black);
+  QTest::newRow("Memo1") << "Memo1" << QRect(32, 256, 233, 257) << arial << 12 << true
+                         << activeCaption << QColor(Qt::white);
+}
+
+void TMainFormTest::ControlsAsDesigned() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  QFETCH(QStringList, families);
+  QFETCH(int, pixelSize);
+  QFETCH(bool, bold);
+  QFETCH(QColor, background);
+  QFETCH(QColor, foreground);
+
+  auto* control = form_->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->geometry(), geometry);
+  const QFontInfo font(control->font());
+  QVERIFY2(families.contains(font.family()), qPrintable(font.family()));
+  QCOMPARE(font.pixelSize(), pixelSize);
+  QCOMPARE(font.bold(), bold);
+
+  QPalette::ColorRole backgroundRole = QPalette::Window;
+  QPalette::ColorRole foregroundRole = QPalette::WindowText;
+  if (qobject_cast<QPlainTextEdit*>(control) != nullptr) {
+    backgroundRole = QPalette::Base;
+    foregroundRole = QPalette::Text;
+  } else if (qobject_cast<QPushButton*>(control) != nullptr) {
+    backgroundRole = QPalette::Button;
+    foregroundRole = QPalette::ButtonText;
+  } else {
+    QVERIFY(control->autoFillBackground());  // the label is opaque
+  }
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    if (background.isValid()) {
+      QCOMPARE(control->palette().color(group, backgroundRole), background);
+    }
+    QCOMPARE(control->palette().color(group, foregroundRole), foreground);
+  }
+}
+
+void TMainFormTest::TextsAsDesigned() {
+  QCOMPARE(form_->Label1->text(), QString("Simplexverfahren "));
+  QCOMPARE(form_->Button1->text(), QString("Start"));
+  QCOMPARE(form_->Button1->toolTip(), QString("Liest Daten ein und startet Simplex"));
+  QCOMPARE(form_->ausgabeMemo->toPlainText(), QString());
+  const QStringList instructions{"",
+                                 "Bedienungsanleitung:",
+                                 "",
+                                 "",
+                                 "1. Auf Start drücken",
+                                 "",
+                                 "2. Wähle eine Datei, die du nach dem",
+                                 "vorgegebenen Schema mit dem Editor",
+                                 "erstellt hast, aus.",
+                                 "",
+                                 "3. Bei Gleichungen mit vielen Variablen ",
+                                 "rechnet der Pc jetzt eine Weile. ",
+                                 "",
+                                 "4. Et voilá! Das Ergebnis!"};
+  QCOMPARE(PanelLines(*form_->Memo1), instructions);
+  // Every instruction line was written to fit the box: none of them wraps.
+  for (QTextBlock block = form_->Memo1->document()->begin(); block.isValid();
+       block = block.next()) {
+    QVERIFY2(block.layout()->lineCount() <= 1, qPrintable(block.text()));
+  }
+}
+
+void TMainFormTest::TextBoxesEditableWrappingWithoutScrollBars() {
+  for (QPlainTextEdit* memo : {form_->ausgabeMemo, form_->Memo1}) {
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  }
+}
+
+void TMainFormTest::FocusStartsOnPanelAndTabWalksControls() {
+  QCOMPARE(QApplication::focusWidget(), form_->ausgabeMemo);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form_->Memo1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form_->ausgabeMemo);
+}
+
+void TMainFormTest::ToolTipShownOnStartButton() {
+  const QPoint centre = form_->Button1->rect().center();
+  QTest::mouseMove(form_->Button1, centre);
+  QHelpEvent rest(QEvent::ToolTip, centre, form_->Button1->mapToGlobal(centre));
+  QApplication::sendEvent(form_->Button1, &rest);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), QString("Liest Daten ein und startet Simplex"));
+  QToolTip::hideText();
+}
+
+void TMainFormTest::ResizingMovesNoControl() {
+  const QList<QWidget*> controls{form_->Label1, form_->ausgabeMemo, form_->Button1, form_->Memo1};
+  QList<QRect> designed;
+  for (QWidget* control : controls) {
+    designed << control->geometry();
+  }
+  for (const QSize size : {QSize(400, 300), QSize(1400, 1000)}) {
+    form_->resize(size);
+    QTRY_COMPARE(form_->size(), size);
+    for (qsizetype k = 0; k < controls.size(); ++k) {
+      QCOMPARE(controls[k]->geometry(), designed[k]);
+    }
+  }
+}
+
+void TMainFormTest::CancelledChoiceAddsTwoLinesBelowTypedText() {
+  QTest::keyClicks(form_->ausgabeMemo, "Notiz");
+  chooser_->confirm = false;
+  // Pressed without taking the focus, so that the focus step of the command shows.
+  form_->Button1->click();
+  form_->Button1->click();
+  QCOMPARE(chooser_->executions, 2);
+  QCOMPARE(PanelLines(*form_->ausgabeMemo),
+           QStringList({"Notiz", "File existiert nicht !", "", "File existiert nicht !", ""}));
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QVERIFY(boxes_.empty());
+}
+
+void TMainFormTest::RunFillsPanelAndClearsTypedText() {
+  TTempDir folder;
+  const std::string problem = folder.File("example.txt");
+  WriteBytes(problem, ReadGolden("example.txt"));
+  QTest::keyClicks(form_->ausgabeMemo, "Notiz");
+  chooser_->fileName = problem;
+  form_->Button1->click();
+
+  std::string expected = ReadGolden("example.panel");
+  const std::string dir = "@DIR@";
+  expected.replace(expected.find(dir), dir.size(), folder.Path());
+  QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
+  QVERIFY(FileExists(problem + ".out"));
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QVERIFY(boxes_.empty());
+}
+
+void TMainFormTest::UnreadableFileShowsBoxAndKeepsPanel() {
+  TTempDir folder;
+  QTest::keyClicks(form_->ausgabeMemo, "Notiz");
+  chooser_->fileName = folder.File("fehlt.txt");
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].caption, QString("Main_form_test"));
+  QCOMPARE(boxes_[0].text, QString("Datei nicht gefunden."));
+  QCOMPARE(form_->ausgabeMemo->toPlainText(), QString("Notiz"));
+  QVERIFY(!FileExists(folder.File("fehlt.txt.out")));
+}
+
+// The run reads the IEEE status flags to find its own faults; the file dialog and the text layout
+// of the panel do floating-point work of their own that may leave flags behind (seen under X11).
+void TMainFormTest::FloatingPointWorkOfQtIsNoFaultOfTheRun() {
+  TTempDir folder;
+  const std::string problem = folder.File("example.txt");
+  WriteBytes(problem, ReadGolden("example.txt"));
+  form_->dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(form_.get());
+  connect(form_->ausgabeMemo->document(), &QTextDocument::contentsChange, this,
+          [] { std::feraiseexcept(FE_INVALID); });
+  WhenModalOpens([&problem](QWidget* modal) {
+    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      modal->close();
+      return;
+    }
+    dialog->selectFile(QString::fromStdString(problem));
+    static_cast<QDialog*>(dialog)->accept();  // the Open button
+  });
+  form_->Button1->click();
+
+  QVERIFY(boxes_.empty());
+  std::string expected = ReadGolden("example.panel");
+  const std::string dir = "@DIR@";
+  expected.replace(expected.find(dir), dir.size(), folder.Path());
+  QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
+}
+
+void TMainFormTest::ErrorShowsBoxAndWindowStaysUsable_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("boxText");
+  QTest::newRow("ends in a letter") << "Fehler bei Bereichsprüfung"
+                                    << "Fehler bei Bereichsprüfung.";
+  QTest::newRow("ends in a digit") << "E/A-Fehler 28"
+                                   << "E/A-Fehler 28.";
+  QTest::newRow("ends in an umlaut") << "Gleitkommaüberlauf"
+                                     << "Gleitkommaüberlauf.";
+  QTest::newRow("ends in a mark") << "Abbruch !"
+                                  << "Abbruch !";
+}
+
+void TMainFormTest::ErrorShowsBoxAndWindowStaysUsable() {
+  QFETCH(QString, message);
+  QFETCH(QString, boxText);
+
+  chooser_->confirm = false;
+  form_->Button1->click();
+  // An error raised in the middle of the command (here by the dialog) ends the press.
+  chooser_->action = [&message] { throw EError(message.toStdString()); };
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].window, form_.get());
+  QCOMPARE(boxes_[0].caption, QString("Main_form_test"));
+  QCOMPARE(boxes_[0].text, boxText);
+  QCOMPARE(PanelLines(*form_->ausgabeMemo), QStringList({"File existiert nicht !", ""}));
+
+  // The window is idle again: the next press runs.
+  chooser_->action = nullptr;
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(chooser_->executions, 2);
+  QCOMPARE(PanelLines(*form_->ausgabeMemo),
+           QStringList({"File existiert nicht !", "", "File existiert nicht !", ""}));
+  QCOMPARE(boxes_.size(), std::size_t{1});
+}
+
+void TMainFormTest::ErrorBoxIsModalCriticalOverWindow() {
+  SetErrorBox({});
+  chooser_->action = [] { throw ERangeError(); };
+  QString caption;
+  QString text;
+  bool critical = false;
+  bool onlyOk = false;
+  bool overWindow = false;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box != nullptr) {
+      caption = box->windowTitle();
+      text = box->text();
+      critical = box->icon() == QMessageBox::Critical;
+      onlyOk = box->standardButtons() == QMessageBox::Ok;
+      overWindow = box->parentWidget() == form_.get();
+    }
+    modal->close();
+  });
+  form_->Button1->click();
+  QCOMPARE(caption, QString("Main_form_test"));
+  QCOMPARE(text, QString("Fehler bei Bereichsprüfung."));
+  QVERIFY(critical);
+  QVERIFY(onlyOk);
+  QVERIFY(overWindow);
+}
+
+void TMainFormTest::ClicksDuringRunStartNoSecondRun() {
+  QSignalSpy clicks(form_->Button1, &QPushButton::clicked);
+  chooser_->confirm = false;
+  // While the run is under way the user clicks the Start button and presses the space bar on it:
+  // the input waits in the queue until the run has ended.
+  chooser_->action = [this] {
+    const QPointF centre = QRectF(form_->Button1->rect()).center();
+    const QPointF global = form_->Button1->mapToGlobal(centre);
+    QCoreApplication::postEvent(
+        form_->Button1, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        form_->Button1, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(form_->Button1,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+    QCoreApplication::postEvent(form_->Button1,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+  };
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  QCOMPARE(clicks.count(), 3);  // the queued input did reach the button
+  QCOMPARE(chooser_->executions, 1);
+  QCOMPARE(PanelLines(*form_->ausgabeMemo), QStringList({"File existiert nicht !", ""}));
+
+  chooser_->action = nullptr;
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(chooser_->executions, 2);
+}
+
+void TMainFormTest::LocaleReadAtStartAndOnChange() {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  {
+    TForm1 started;
+    QCOMPARE(DecimalSeparator(), std::string(","));
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(form_.get(), &change);
+  QCOMPARE(DecimalSeparator(), std::string("."));
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QApplication::sendEvent(form_.get(), &change);
+  QCOMPARE(DecimalSeparator(), std::string(","));
+  QLocale::setDefault(before);
+  QApplication::sendEvent(form_.get(), &change);
+}
+
+void TMainFormTest::ApplicationTitleFromProgramFile_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("plain name") << "/usr/bin/simplex"
+                              << "Simplex";
+  QTest::newRow("upper case with extension") << "/opt/SIMPLEX.EXE"
+                                             << "Simplex";
+  QTest::newRow("cut at the first point") << "/opt/lp.solver.bin"
+                                          << "Lp";
+  QTest::newRow("non-letters kept") << "/opt/main_form_TEST"
+                                    << "Main_form_test";
+  QTest::newRow("umlauts") << "/opt/übung"
+                           << "Übung";
+}
+
+void TMainFormTest::ApplicationTitleFromProgramFile() {
+  QFETCH(QString, path);
+  QFETCH(QString, title);
+  QCOMPARE(ApplicationTitle(path), title);
+}
+
+void TMainFormTest::PanelIsListOfLines_data() {
+  QTest::addColumn<QString>("typed");
+  // Each step adds the line after "+" or, for "clear", clears the panel.
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("lines in order") << "" << QStringList{"+eins", "+", "+drei"} << "eins\n\ndrei";
+  QTest::newRow("empty first line kept") << "" << QStringList{"+", "+zwei"} << "\nzwei";
+  QTest::newRow("two empty lines") << "" << QStringList{"+", "+"} << "\n";
+  QTest::newRow("below typed text") << "getippt" << QStringList{"+neu"} << "getippt\nneu";
+  QTest::newRow("clear removes typed text")
+      << "getippt" << QStringList{"+alt", "clear", "+neu"} << "neu";
+  QTest::newRow("empty line after clear") << "x" << QStringList{"clear", "+", "+a"} << "\na";
+  QTest::newRow("umlauts") << "" << QStringList{"+Lösungsvektor: ä ö ü ß"}
+                           << "Lösungsvektor: ä ö ü ß";
+}
+
+void TMainFormTest::PanelIsListOfLines() {
+  QFETCH(QString, typed);
+  QFETCH(QStringList, steps);
+  QFETCH(QString, text);
+
+  QPlainTextEdit& memo = *form_->ausgabeMemo;
+  QTest::keyClicks(&memo, typed);
+  TMemoPanel panel(memo);
+  for (const QString& step : steps) {
+    if (step == "clear") {
+      panel.Clear();
+    } else {
+      panel.AddLine(step.mid(1).toStdString());
+    }
+  }
+  QCOMPARE(memo.toPlainText(), text);
+  QVERIFY(memo.textCursor().atEnd());
+}
+
+void TMainFormTest::OpenFileDialogTakesNewNameAndOffersItNextTime() {
+  TTempDir folder;
+  const QString fresh = QString::fromStdString(folder.File("neu.txt"));
+  TOpenFileDialog dialog(form_.get());
+
+  QFileDialog* shown = nullptr;
+  bool settingsAsDesigned = false;
+  WhenModalOpens([&](QWidget* modal) {
+    shown = qobject_cast<QFileDialog*>(modal);
+    if (shown == nullptr) {
+      modal->close();
+      return;
+    }
+    settingsAsDesigned =
+        shown->parentWidget() == form_.get() && shown->fileMode() == QFileDialog::AnyFile &&
+        shown->acceptMode() == QFileDialog::AcceptOpen && shown->isSizeGripEnabled() &&
+        shown->defaultSuffix().isEmpty() && shown->testOption(QFileDialog::DontUseNativeDialog);
+    shown->selectFile(fresh);
+    static_cast<QDialog*>(shown)->accept();  // the Open button
+  });
+  QVERIFY(dialog.Execute());
+  QVERIFY(shown != nullptr);
+  QVERIFY(settingsAsDesigned);
+  QCOMPARE(QString::fromStdString(dialog.FileName()), fresh);
+  QVERIFY(!FileExists(dialog.FileName()));
+
+  // The next time it starts at that name; a cancel keeps it.
+  QStringList offered;
+  WhenModalOpens([&](QWidget* modal) {
+    if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
+      offered = fileDialog->selectedFiles();
+    }
+    modal->close();
+  });
+  QVERIFY(!dialog.Execute());
+  QCOMPARE(offered, QStringList{fresh});
+  QCOMPARE(QString::fromStdString(dialog.FileName()), fresh);
+}
+
+QTEST_MAIN(TMainFormTest)
+#include "main_form_test.moc"

@@ -1,0 +1,371 @@
+// The revised simplex iterations run directly from a given feasible basis: pricing and ratio
+// tie-breaks, the tolerance, the re-inversion schedule, the cycling safeguard and the cap.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/fp_check.h"
+#include "platform/text_file.h"
+#include "solver/simplex_solver.h"
+#include "tests/solver/solver_test_support.h"
+
+namespace {
+
+// A problem with a starting basis; Binv is formed from the basis unless a test sets it.
+struct TRun {
+  TMatrix A;
+  TCount m = 0;
+  TCount columns = 0;
+  TRowVector b;
+  TColVector c;
+  TIndexList basisList;
+  TIndexList nonbasisList;
+  TInverse Binv;
+  TRowVector xB;
+  TReal z = 0;
+  TColVector d;
+  bool bounded = false;
+  std::string log;
+
+  void SetBasis(std::initializer_list<int> basis, std::initializer_list<int> nonbasis) {
+    int k = 0;
+    for (const int col : basis) basisList(++k) = static_cast<std::uint8_t>(col);
+    k = 0;
+    for (const int col : nonbasis) nonbasisList(++k) = static_cast<std::uint8_t>(col);
+    ClearFpFlags();
+    InvertBasis(A, m, basisList, Binv);
+  }
+
+  // Runs IterateSimplex; the log is kept even when an error ends the call.
+  void Iterate(std::int32_t reinvertEvery = ReinvertEvery) {
+    TTempDir dir;
+    const std::string path = dir.File("iterations.out");
+    ClearFpFlags();
+    try {
+      TTextFileWriter file(path);
+      IterateSimplex(A, m, columns, b, c, basisList, nonbasisList, reinvertEvery, file, xB, z, d,
+                     Binv, bounded);
+      file.Close();
+    } catch (...) {
+      log = ReadBytes(path);
+      throw;
+    }
+    log = ReadBytes(path);
+  }
+};
+
+// The lines of `log` that start with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    if (log.compare(start, prefix.size(), prefix) == 0) {
+      found.push_back(log.substr(start, end - start));
+    }
+  }
+  return found;
+}
+
+// The Klee-Minty cube in standard form (Papadimitriou and Steiglitz, sec. 8.6): minimise
+// -sum 2^(D-j) x_j subject to sum_{j<i} 2^(i-j+1) x_j + x_i + s_i = 5^i. From the slack basis
+// the most-negative-reduced-cost rule visits all 2^D vertices, so it makes 2^D - 1 pivots.
+// With `mixed`, a third of each row is added to the next: a row operation on A and b changes
+// neither xB nor y nor d, so the path stays, but the inverse gets inexact entries.
+TRun KleeMinty(int D, bool mixed) {
+  TRun run;
+  run.m = static_cast<TCount>(D);
+  run.columns = static_cast<TCount>(2 * D);
+  for (int i = 1; i <= D; ++i) {
+    for (int j = 1; j < i; ++j) run.A(i, j) = std::ldexp(1.0L, i - j + 1);
+    run.A(i, i) = 1;
+    run.A(i, D + i) = 1;
+    run.b(i) = std::pow(5.0L, i);
+    run.c(i) = -std::ldexp(1.0L, D - i);
+    run.basisList(i) = static_cast<std::uint8_t>(D + i);
+    run.nonbasisList(i) = static_cast<std::uint8_t>(i);
+  }
+  for (int i = D; mixed && i >= 2; --i) {
+    for (int j = 1; j <= 2 * D; ++j) run.A(i, j) += run.A(i - 1, j) / 3;
+    run.b(i) += run.b(i - 1) / 3;
+  }
+  ClearFpFlags();
+  InvertBasis(run.A, run.m, run.basisList, run.Binv);
+  return run;
+}
+
+TEST(IterateSimplexTest, PricingTieGoesToTheEarlierPositionNotTheSmallerColumn) {
+  TRun run;
+  run.m = 1;
+  run.columns = 3;
+  for (int j = 1; j <= 3; ++j) run.A(1, j) = 1;
+  run.b(1) = 1;
+  run.c(1) = -1;
+  run.c(3) = -1;
+  run.SetBasis({2}, {3, 1});
+  run.Iterate();
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche"), std::vector<std::string>{"Tausche 2 gegen 3"});
+  EXPECT_TRUE(run.bounded);
+}
+
+struct ToleranceCase {
+  const char* name;
+  TReal dmin;  // the only reduced cost (the basic column costs 0)
+  bool exchanges;
+};
+void PrintTo(const ToleranceCase& row, std::ostream* os) { *os << row.name; }
+
+class OptimalityToleranceTest : public ::testing::TestWithParam<ToleranceCase> {};
+
+TEST_P(OptimalityToleranceTest, MinusEpsCountsAsOptimal) {
+  TRun run;
+  run.m = 1;
+  run.columns = 2;
+  run.A(1, 1) = 1;
+  run.A(1, 2) = 1;
+  run.b(1) = 1;
+  run.c(2) = GetParam().dmin;
+  run.SetBasis({1}, {2});
+  run.Iterate();
+  EXPECT_EQ(LinesStartingWith(run.log, "Basis/Werte").size(), GetParam().exchanges ? 2u : 1u);
+  EXPECT_EQ(run.basisList(1), GetParam().exchanges ? 2 : 1);
+  EXPECT_EQ(run.d(1), GetParam().exchanges ? -GetParam().dmin : GetParam().dmin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OptimalityToleranceTest,
+                         ::testing::Values(ToleranceCase{"zero", 0, false},
+                                           ToleranceCase{"minus_eps", -Eps, false},
+                                           ToleranceCase{"just_below", -1.0001E-11L, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct RatioCase {
+  const char* name;
+  std::vector<int> basis;  // columns 1 and 2 are e2 and e1
+  TReal y1;                // entry of the entering column 3 in row 1
+  TReal b1;
+  std::string exchange;
+};
+void PrintTo(const RatioCase& row, std::ostream* os) { *os << row.name; }
+
+class RatioTestTest : public ::testing::TestWithParam<RatioCase> {};
+
+TEST_P(RatioTestTest, ChoosesTheLeavingRow) {
+  const RatioCase& row = GetParam();
+  TRun run;
+  run.m = 2;
+  run.columns = 3;
+  run.A(2, 1) = 1;
+  run.A(1, 2) = 1;
+  run.A(1, 3) = row.y1;
+  run.A(2, 3) = 1;
+  run.b(1) = row.b1;
+  run.b(2) = 2;
+  run.c(3) = -1;
+  run.SetBasis({row.basis[0], row.basis[1]}, {3});
+  run.Iterate();
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche"), std::vector<std::string>{row.exchange});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RatioTestTest,
+    ::testing::Values(
+        // Equal ratios 2/1 and 2/1: the lower row leaves, whatever its column number.
+        RatioCase{"tie_lowest_row", {2, 1}, 1, 2, "Tausche 2 gegen 3"},
+        RatioCase{"tie_lowest_row_other_order", {1, 2}, 1, 2, "Tausche 1 gegen 3"},
+        // y(1) = Eps is not eligible although its ratio 0 would be the smallest.
+        RatioCase{"y_at_eps_not_eligible", {2, 1}, Eps, 0, "Tausche 1 gegen 3"},
+        RatioCase{"y_above_eps_eligible", {2, 1}, 2 * Eps, 0, "Tausche 2 gegen 3"},
+        // A basic value slightly below zero gives a negative ratio, which wins.
+        RatioCase{"negative_ratio_wins", {1, 2}, 4, -1E-13L, "Tausche 2 gegen 3"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(IterateSimplexTest, TakesTheCostsOfTheEntryWhenCAndDShareStorage) {
+  // Phase 1 passes its cost vector as both c and d.
+  TRun run;
+  run.m = 1;
+  run.columns = 3;
+  for (int j = 1; j <= 3; ++j) run.A(1, j) = j;
+  run.b(1) = 6;
+  run.c(3) = 1;
+  run.c(1) = -1;
+  run.c(2) = -1.5L;
+  run.SetBasis({3}, {1, 2});
+  TTempDir dir;
+  TTextFileWriter file(dir.File("shared.out"));
+  IterateSimplex(run.A, run.m, run.columns, run.b, run.c, run.basisList, run.nonbasisList, 10, file,
+                 run.xB, run.z, run.c, run.Binv, run.bounded);
+  file.Close();
+  // From basis {3}: d = (-4/3, -2.5) so column 2 enters; from basis {2}: d(1) = -1 + 0.75 and
+  // d(3) = 1 + 0.75 with the entry costs; column 1 enters (d = -0.25), then all d >= 0.
+  EXPECT_EQ(LinesStartingWith(ReadBytes(dir.File("shared.out")), "Tausche"),
+            (std::vector<std::string>{"Tausche 3 gegen 2", "Tausche 2 gegen 1"}));
+  EXPECT_EQ(run.z, -6);
+}
+
+TEST(IterateSimplexTest, FollowsTheKleeMintyPathOverAllVertices) {
+  TRun run = KleeMinty(4, false);
+  run.Iterate();
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche").size(), 15u);
+  EXPECT_TRUE(run.bounded);
+  EXPECT_EQ(run.z, -625);  // x4 = 5^4
+}
+
+// Basic value shown in the report for basis position `p`, per report.
+std::vector<std::string> ValuesAtPosition(const std::string& log, int p) {
+  std::vector<std::string> values;
+  for (const std::string& line : LinesStartingWith(log, "Wert:")) {
+    values.push_back(line.substr(5 + 13 * static_cast<std::size_t>(p - 1), 12));
+  }
+  return values;
+}
+
+struct ScheduleCase {
+  const char* name;
+  std::int32_t period;
+  int firstFreshReport;  // first report after the first fresh inversion
+};
+void PrintTo(const ScheduleCase& row, std::ostream* os) { *os << row.name; }
+
+class ReinversionTest : public ::testing::TestWithParam<ScheduleCase> {};
+
+// An extra equation 0.x + s = 1 whose slack stays basic with y = 0 in every pivot: the updates
+// never touch its row of Binv, while a fresh inversion forms it anew. Starting from a Binv whose
+// entry there is 2 instead of 1, the report shows 2.000 for that basic value until the first
+// fresh inversion and 1.000 from then on.
+TEST_P(ReinversionTest, InvertsAfreshOnEveryPeriodthPivot) {
+  const ScheduleCase& row = GetParam();
+  TRun run = KleeMinty(4, true);
+  run.m = 5;
+  run.columns = 9;
+  run.A(5, 9) = 1;
+  run.b(5) = 1;
+  run.basisList(5) = 9;
+  run.Binv(5, 5) = 2;
+  run.Iterate(row.period);
+  const std::vector<std::string> values = ValuesAtPosition(run.log, 5);
+  ASSERT_EQ(values.size(), 16u);
+  for (int report = 1; report <= 16; ++report) {
+    EXPECT_EQ(values[report - 1], report < row.firstFreshReport ? "       2.000" : "       1.000")
+        << "report " << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, ReinversionTest,
+                         ::testing::Values(ScheduleCase{"every_pivot", 1, 2},
+                                           ScheduleCase{"period_zero", 0, 2},
+                                           ScheduleCase{"every_third", 3, 4},
+                                           ScheduleCase{"every_tenth", 10, 11}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ReinversionTest, CountsAgainFromZeroAfterAFreshInversion) {
+  // InvertBasis depends on the basis list alone, so when the last pivot of a call is a fresh
+  // inversion the final Binv equals, bit for bit, what InvertBasis forms for the final basis;
+  // after an update it carries the rounding of the update. The mixed cube makes 15 pivots.
+  auto finalInverseIsFresh = [](std::int32_t period) {
+    TRun run = KleeMinty(4, true);
+    run.Iterate(period);
+    EXPECT_EQ(LinesStartingWith(run.log, "Tausche").size(), 15u);
+    TInverse fresh;
+    InvertBasis(run.A, run.m, run.basisList, fresh);
+    bool same = true;
+    for (int i = 1; i <= run.m; ++i) {
+      for (int j = 1; j <= run.m; ++j) same = same && run.Binv(i, j) == fresh(i, j);
+    }
+    return same;
+  };
+  EXPECT_TRUE(finalInverseIsFresh(1));
+  EXPECT_TRUE(finalInverseIsFresh(15));
+  EXPECT_TRUE(finalInverseIsFresh(5));  // 5th, 10th and 15th: the count starts again
+  EXPECT_TRUE(finalInverseIsFresh(3));
+  EXPECT_FALSE(finalInverseIsFresh(1000));
+  EXPECT_FALSE(finalInverseIsFresh(4));  // 4th, 8th and 12th, then three updates
+  EXPECT_FALSE(finalInverseIsFresh(7));  // 7th and 14th, then one update
+}
+
+// Beale's example as given by Chvatal (Linear Programming, 1983, p. 31): from the slack basis
+// the plain rules pivot x1 for x5, x2 for x6, x3 for x1, x4 for x2, x5 for x3, x6 for x4 and
+// are back at the start. Our lists come back in their starting order after two rounds.
+TRun Beale() {
+  TRun run;
+  run.m = 3;
+  run.columns = 7;
+  const TReal rows[3][4] = {{0.5L, -5.5L, -2.5L, 9}, {0.5L, -1.5L, -0.5L, 1}, {1, 0, 0, 0}};
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 4; ++j) run.A(i, j) = rows[i - 1][j - 1];
+    run.A(i, 4 + i) = 1;
+  }
+  run.b(3) = 1;
+  const TReal costs[4] = {-10, 57, 9, 24};
+  for (int j = 1; j <= 4; ++j) run.c(j) = costs[j - 1];
+  run.SetBasis({5, 6, 7}, {1, 2, 3, 4});
+  return run;
+}
+
+TEST(CyclingSafeguardTest, LeavesACycleByTheSmallestIndexRule) {
+  TRun run = Beale();
+  run.Iterate();
+  const std::string cycleLine = "Zyklus erkannt: weiter nach der Regel des kleinsten Index";
+  std::vector<std::string> round = {"Tausche 5 gegen 1", "Tausche 6 gegen 2", "Tausche 1 gegen 3",
+                                    "Tausche 2 gegen 4", "Tausche 3 gegen 5", "Tausche 4 gegen 6"};
+  std::vector<std::string> expected = round;
+  expected.insert(expected.end(), round.begin(), round.end());
+  expected.push_back(cycleLine);
+  // Bland's rule: the same five pivots, then x1 (not x6) enters and the optimum follows
+  // (Chvatal, p. 37).
+  expected.insert(expected.end(), round.begin(), round.begin() + 5);
+  expected.insert(expected.end(), {"Tausche 4 gegen 1", "Tausche 7 gegen 3"});
+  std::vector<std::string> lines = LinesStartingWith(run.log, "Tausche");
+  lines.insert(lines.begin() + 12, cycleLine);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(LinesStartingWith(run.log, "Zyklus").size(), 1u);
+  EXPECT_TRUE(run.bounded);
+  EXPECT_EQ(run.z, -1);
+
+  // The line stands right before the report of the repeated state, which is the first report.
+  const std::size_t at = run.log.find(cycleLine + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t reportStart = at + cycleLine.size() + 2;
+  const std::string firstReport = run.log.substr(0, run.log.find("Tausche"));
+  EXPECT_EQ(run.log.substr(reportStart, firstReport.size()), firstReport);
+  EXPECT_EQ(run.log.substr(at - 4, 4), "\r\n\r\n") << "after the empty line closing an iteration";
+}
+
+TEST(CyclingSafeguardTest, EndsAWholeSolveThatCyclesInPhase2) {
+  // Phase 1 leads Beale's problem into the same cycle in phase 2.
+  TProblem problem(3, 7,
+                   {{0.5L, -5.5L, -2.5L, 9, 1, 0, 0, 0},
+                    {0.5L, -1.5L, -0.5L, 1, 0, 1, 0, 0},
+                    {1, 0, 0, 0, 0, 0, 1, 1}},
+                   {-10, 57, 9, 24, 0, 0, 0});
+  const TSolveResult result = Solve(problem.w);
+  const std::size_t phase2 = result.log.find("Phase 2 wird gestartet !");
+  const std::size_t cycle = result.log.find("Zyklus erkannt");
+  ASSERT_NE(phase2, std::string::npos);
+  EXPECT_GT(cycle, phase2);
+  EXPECT_EQ(LinesStartingWith(result.log, "Zyklus").size(), 1u);
+  EXPECT_FALSE(problem.w.infeasible);
+  EXPECT_FALSE(problem.w.unbounded);
+  EXPECT_EQ(problem.w.z, -1);  // x1 = x3 = 1
+}
+
+TEST(IterationCapTest, EndsACallAfter10000Iterations) {
+  // The 14-dimensional cube needs 16383 pivots; the 10001st iteration is refused before it
+  // writes anything, and the log keeps the 10000 iterations before it.
+  TRun run = KleeMinty(14, false);
+  EXPECT_THROW_MSG(run.Iterate(), EIterationLimit,
+                   "Abbruch: mehr als 10000 Iterationen in einer Phase");
+  EXPECT_EQ(LinesStartingWith(run.log, "Basis/Werte").size(), 10000u);
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche").size(), 10000u);
+  EXPECT_EQ(run.log.substr(run.log.size() - 4), "\r\n\r\n");
+
+  TRun smaller = KleeMinty(13, false);
+  smaller.Iterate();
+  EXPECT_EQ(LinesStartingWith(smaller.log, "Basis/Werte").size(), 8192u);
+  EXPECT_TRUE(smaller.bounded);
+}
+
+}  // namespace

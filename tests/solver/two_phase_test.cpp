@@ -1,0 +1,262 @@
+// Whole solves: the run log that SolveTwoPhase writes (from "Phase 1 laeuft ..." on) against
+// golden files checked line by line, the panel lines, and the outcome in the workspace.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/solver/solver_test_support.h"
+
+namespace {
+
+enum class TOutcome { Optimal, Infeasible, Unbounded };
+
+struct GoldenCase {
+  const char* name;  // the run log is tests/golden/solver/<name>.out
+  TProblem problem;
+  TOutcome outcome;
+  TCount mAfter;               // equations left for phase 2
+  std::vector<int> basisList;  // final basisList(1..m)
+  std::vector<TReal> xB;       // final basic values (optimal and unbounded only)
+  TReal z;                     // final objective value (optimal and unbounded only)
+};
+void PrintTo(const GoldenCase& row, std::ostream* os) { *os << row.name; }
+
+const std::vector<GoldenCase>& GoldenCases() {
+  static const std::vector<GoldenCase> cases = {
+      // The worked example: two artificial variables leave in two pivots, phase 2 starts
+      // optimal at x = (0, 2, 1).
+      {"example",
+       TProblem(2, 3, {{1, 2, 0, 4}, {0, 1, 1, 3}}, {1, 1, 1}),
+       TOutcome::Optimal,
+       2,
+       {2, 3},
+       {2, 1},
+       3},
+      // x1 + x2 cannot be 1 and 2: phase 1 stops at z = 1.
+      {"infeasible",
+       TProblem(2, 2, {{1, 1, 1}, {1, 1, 2}}, {1, 1}),
+       TOutcome::Infeasible,
+       2,
+       {1, 4},
+       {},
+       0},
+      // x2 may grow without bound along x1 - x2 = 1 and lowers -x2 for ever.
+      {"unbounded", TProblem(1, 2, {{1, -1, 1}}, {0, -1}), TOutcome::Unbounded, 1, {1}, {1}, 0},
+      // The second equation is twice the first: its artificial variable stays basic at 0 with
+      // no problem column to replace it, so the equation is dropped; phase 2 then pivots once.
+      {"redundant_equation",
+       TProblem(2, 2, {{1, 1, 2}, {2, 2, 4}}, {2, 1}),
+       TOutcome::Optimal,
+       1,
+       {2},
+       {2},
+       2},
+      // Equation 1 is empty and equation 3 repeats equation 2: both are dropped, and after the
+      // first drop the artificial column of equation 3 is reported under its new number 4.
+      {"two_redundant_equations",
+       TProblem(3, 2, {{0, 0, 0}, {1, 1, 2}, {1, 1, 2}}, {1, 1}),
+       TOutcome::Optimal,
+       1,
+       {1},
+       {2},
+       2},
+      // -x1 + x2 = -2 is negated for phase 1, and phase 2 works on the negated row.
+      {"negative_rhs", TProblem(1, 2, {{-1, 1, -2}}, {1, 1}), TOutcome::Optimal, 1, {1}, {2}, 2},
+      // No equations at all: both phases run with empty basis sections.
+      {"no_equations", TProblem(0, 2, {}, {1, 2}), TOutcome::Optimal, 0, {}, {}, 0},
+      // The only equation is 0 = 0: phase 1 drops it and phase 2 runs with m = 0, where the
+      // negative cost of x2 has no row to stop it.
+      {"last_equation_dropped",
+       TProblem(1, 2, {{0, 0, 0}}, {1, -1}),
+       TOutcome::Unbounded,
+       0,
+       {},
+       {},
+       0},
+      // The artificial variable of equation 2 stays basic at 0 and is exchanged for x2 (a pivot
+      // on y(2) = -1); phase 2 has no nonbasic column left.
+      {"artificial_exchanged",
+       TProblem(2, 2, {{1, 1, 2}, {1, 0, 2}}, {1, 1}),
+       TOutcome::Optimal,
+       2,
+       {1, 2},
+       {2, 0},
+       2},
+      // The replacement search takes x2, the first column in nonbasis order with |y(2)| > Eps,
+      // although x3 has the larger |y(2)|; phase 2 then makes a degenerate pivot.
+      {"replacement_in_list_order",
+       TProblem(2, 3, {{2, 1, 3, 4}, {1, 0, 0, 2}}, {1, 1, 1}),
+       TOutcome::Optimal,
+       2,
+       {1, 3},
+       {2, 0},
+       2},
+      // Phase 1 lets the artificial column of equation 2 leave (degenerate pivot) and enter
+      // again at basis position 3; equation 2 is dropped from there, which renumbers the
+      // artificial column 6 of equation 4 to 5, and equation 3 (former 4) goes next. Found by a
+      // random search over small redundant systems.
+      {"drop_off_diagonal",
+       TProblem(4, 2, {{-7, 6, -1}, {1, -1, 0}, {-3, 3, 0}, {-3, 2, -1}}, {0, -3}),
+       TOutcome::Optimal,
+       2,
+       {2, 1},
+       {1, 1},
+       -3},
+  };
+  return cases;
+}
+
+class SolveTwoPhaseTest : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(SolveTwoPhaseTest, WritesTheGoldenRunLogAndReportsTheOutcome) {
+  const GoldenCase& row = GetParam();
+  TWorkspace w = row.problem.w;
+  const TSolveResult result = Solve(w);
+
+  const std::string golden = std::string("solver/") + row.name + ".out";
+  if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {
+    WriteBytes(std::string(SIMPLEX_GOLDEN_DIR) + "/" + golden, result.log);
+  }
+  EXPECT_TRUE(SameText(ReadGolden(golden), result.log));
+
+  const bool feasible = row.outcome != TOutcome::Infeasible;
+  std::vector<std::string> panel = {"Phase 1 wird gestartet !"};
+  if (feasible) panel.emplace_back("Phase 2 wird gestartet !");
+  panel.emplace_back("Simplex beendet !");
+  EXPECT_EQ(result.panel, panel);
+  EXPECT_EQ(w.infeasible, !feasible);
+  EXPECT_EQ(w.unbounded, row.outcome == TOutcome::Unbounded);
+  EXPECT_EQ(w.m, row.mAfter);
+  for (int k = 1; k <= MaxCols; ++k) {
+    const int expected = k <= static_cast<int>(row.basisList.size()) ? row.basisList[k - 1] : 0;
+    if (feasible || k <= w.m) {
+      EXPECT_EQ(w.basisList(k), expected) << "basisList(" << k << ")";
+    }
+  }
+  if (feasible) {
+    // The nonbasis list holds the other problem columns, then zeros.
+    std::vector<bool> seen(w.n + 1, false);
+    for (int k = 1; k <= w.m; ++k) seen[w.basisList(k)] = true;
+    int K = 0;
+    for (int k = 1; k <= MaxCols; ++k) {
+      const int col = w.nonbasisList(k);
+      if (k <= w.n - w.m) {
+        ASSERT_TRUE(col >= 1 && col <= w.n && !seen[col]) << "nonbasisList(" << k << ")";
+        seen[col] = true;
+        ++K;
+      } else {
+        EXPECT_EQ(col, 0) << "nonbasisList(" << k << ")";
+      }
+    }
+    EXPECT_EQ(K, w.n - w.m);
+    for (int k = 1; k <= static_cast<int>(row.xB.size()); ++k) EXPECT_EQ(w.xB(k), row.xB[k - 1]);
+    EXPECT_EQ(w.z, row.z);
+  } else {
+    EXPECT_EQ(w.z, 0) << "z is written by phase 2 only";
+  }
+  // The caller's b and c stay as read.
+  for (int i = 1; i <= MaxRows; ++i) EXPECT_EQ(w.b(i), row.problem.w.b(i));
+  for (int j = 1; j <= MaxCols; ++j) EXPECT_EQ(w.c(j), row.problem.w.c(j));
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, SolveTwoPhaseTest, ::testing::ValuesIn(GoldenCases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SolveTwoPhaseTest, NegatesTheCallersRowButKeepsItsRightHandSide) {
+  TProblem problem(2, 2, {{-1, 1, -2}, {1, 1, 4}}, {1, 1});
+  Solve(problem.w);
+  EXPECT_EQ(problem.w.A(1, 1), 1);
+  EXPECT_EQ(problem.w.A(1, 2), -1);
+  EXPECT_EQ(problem.w.A(2, 1), 1);
+  EXPECT_EQ(problem.w.b(1), -2);
+}
+
+TEST(SolveTwoPhaseTest, RaisesAnOverflowBeforeLoggingAnyValueFromIt) {
+  // Phase 1 runs on moderate numbers; the first objective value of phase 2, 1000 * 1E4930,
+  // overflows. The run ends there: no report of phase 2 and no "Simplex beendet !".
+  TProblem problem(1, 1, {{1, 1000}}, {1E4930L});
+  TWorkspace w = problem.w;
+  TTempDir dir;
+  TFakePanel panel;
+  {
+    TTextFileWriter log(dir.File("overflow.out"));
+    ClearFpFlags();
+    EXPECT_THROW_MSG(SolveTwoPhase(w.A, w.m, w.n, w.b, w.c, w.basisList, w.nonbasisList, log, panel,
+                                   w.xB, w.z, w.infeasible, w.unbounded),
+                     EOverflow, "Gleitkommaüberlauf");
+  }
+  const std::string log = ReadBytes(dir.File("overflow.out"));
+  if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {
+    WriteBytes(std::string(SIMPLEX_GOLDEN_DIR) + "/solver/overflow.out", log);
+  }
+  EXPECT_TRUE(SameText(ReadGolden("solver/overflow.out"), log));
+  EXPECT_EQ(panel.lines,
+            (std::vector<std::string>{"Phase 1 wird gestartet !", "Phase 2 wird gestartet !"}));
+}
+
+// A dense problem at full capacity (m = n = 50, so phase 1 uses columns up to 100), feasible
+// by construction: b = A.x0 with x0 >= 0 positive in its first `support` entries; rows below
+// `support` are zero in those columns, so their right-hand sides are 0 (degenerate).
+TWorkspace FullCapacityProblem(int support) {
+  TWorkspace w;
+  w.m = MaxRows;
+  w.n = MaxRows;
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> digit(1, 99);
+  for (int i = 1; i <= w.m; ++i) {
+    for (int j = 1; j <= w.n; ++j)
+      w.A(i, j) = i > support && j <= support ? 0 : digit(gen) / 10.0L - 5;
+  }
+  for (int i = 1; i <= w.m; ++i) {
+    for (int j = 1; j <= support; ++j) w.b(i) += w.A(i, j) * (1 + j % 3);
+  }
+  for (int j = 1; j <= w.n; ++j) w.c(j) = digit(gen) % 9 - 2;
+  return w;
+}
+
+TEST(SolveTwoPhaseTest, SolvesFullCapacityProblemsToAVerifiedOptimum) {
+  for (const int support : {MaxRows, 5}) {
+    SCOPED_TRACE(support);
+    const TWorkspace problem = FullCapacityProblem(support);
+    TWorkspace w = problem;
+    Solve(w);
+    ASSERT_FALSE(w.infeasible);
+    ASSERT_FALSE(w.unbounded);
+    // x from the final basis: feasible for the problem as read ...
+    std::vector<TReal> x(w.n + 1, 0);
+    for (int k = 1; k <= w.m; ++k) {
+      ASSERT_LE(w.basisList(k), w.n);
+      x[w.basisList(k)] = w.xB(k);
+      EXPECT_GT(w.xB(k), -1E-9L);
+    }
+    for (int i = 1; i <= problem.m; ++i) {
+      TReal lhs = 0;
+      for (int j = 1; j <= w.n; ++j) lhs += problem.A(i, j) * x[j];
+      EXPECT_LT(std::fabs(lhs - problem.b(i)), 1E-9L) << "row " << i;
+    }
+    TReal cx = 0;
+    for (int j = 1; j <= w.n; ++j) cx += problem.c(j) * x[j];
+    EXPECT_LT(std::fabs(cx - w.z), 1E-9L);
+    // ... and optimal: no nonbasic column has a negative reduced cost c_j - pi.A_j.
+    TInverse Binv;
+    InvertBasis(w.A, w.m, w.basisList, Binv);
+    for (int k = 1; k <= w.n - w.m; ++k) {
+      const int col = w.nonbasisList(k);
+      TReal d = w.c(col);
+      for (int i = 1; i <= w.m; ++i) {
+        TReal pi = 0;
+        for (int j = 1; j <= w.m; ++j) pi += w.c(w.basisList(j)) * Binv(j, i);
+        d -= pi * w.A(i, col);
+      }
+      EXPECT_GT(d, -1E-9L) << "column " << col;
+    }
+  }
+}
+
+}  // namespace
