@@ -93,6 +93,13 @@ std::vector<TPeerProblem>& Problems() {
   return problems;
 }
 
+bool Optimal(const TPanel& panel) {
+  for (const auto& line : panel.lines) {
+    if (line.rfind("Der optimale Zielfunktionswert ist: ", 0) == 0) return true;
+  }
+  return false;
+}
+
 void BM_OurWholeRun(benchmark::State& state) {
   const TPeerProblem& p = Problems()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(p.name);
@@ -107,6 +114,10 @@ void BM_OurWholeRun(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(panel.lines.data());
+    if (!Optimal(panel)) {
+      state.SkipWithError("our run found no optimum");
+      break;
+    }
   }
 }
 
