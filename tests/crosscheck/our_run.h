@@ -1,0 +1,32 @@
+#pragma once
+// One press of Start on a problem file, through the real Start command (problem file -> run
+// log -> output panel), and what its panel and run log say.
+
+#include <string>
+#include <vector>
+
+#include "tests/crosscheck/problem_generator.h"
+
+// How an error ended the command: which of the tool's error types it was.
+enum class TErrorKind { None, InOut, Capacity, Math, IterationLimit, Range };
+
+struct TOurRun {
+  bool completed = false;  // false: an error ended the command (`error` holds its message)
+  std::string error;
+  TErrorKind errorKind = TErrorKind::None;
+  int ioCode = 0;  // the code of an EInOutError
+  TOutcome outcome = TOutcome::Optimum;
+  long double zShown = 0;      // the objective value of the panel (3 decimals)
+  std::vector<long double> x;  // the listed solution, x[j - 1] for variable j
+  long double phase1Z = -1;    // the last objective value of phase 1 in the run log (2 decimals)
+  std::vector<std::string> faults;  // ways in which the panel or the run log is malformed
+};
+
+// Runs the Start command on `problemPath` (a problem with `n` variables; n < 0: as many as the
+// panel's echo says) and checks the form
+// of the output panel and of the run log `problemPath + ".out"`: the run log ends with the
+// result lines of its outcome, has one report more per phase than it has exchanges, every
+// line ends with CR LF; the panel ends with the result of the same outcome and, at an
+// optimum, lists each of the n variables exactly once. Errors of the tool's own types end the
+// run with `error`; any other exception passes through.
+TOurRun RunOurs(const std::string& problemPath, int n);
