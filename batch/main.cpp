@@ -16,33 +16,12 @@
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "platform/output_panel.h"
+#include "ui/headless_window.h"
 #include "ui/start_command.h"
 
 namespace {
 
-class TBatchPanel : public IOutputPanel {
- public:
-  void AddLine(std::string_view line) override { lines.emplace_back(line); }
-  void Clear() override { lines.clear(); }
-  std::vector<std::string> lines;
-};
-
-// The dialog, confirmed with FILE as a full path, as the window's dialog gives it.
-class TBatchChooser : public IFileChooser {
- public:
-  explicit TBatchChooser(std::string fileName) : fileName_(std::move(fileName)) {}
-  bool Execute() override { return true; }
-  std::string FileName() const override { return fileName_; }
-
- private:
-  std::string fileName_;
-};
-
-class TNoFocus : public IStartButtonFocus {
- public:
-  void FocusStartButton() override {}
-};
-
+// FILE as a full path, as the window's dialog gives it.
 std::string FullPath(const std::string& path) {
   std::error_code failed;
   const std::filesystem::path full = std::filesystem::absolute(path, failed);
@@ -67,9 +46,9 @@ int main(int argc, char* argv[]) {
   }
   TakeDecimalSeparatorFromLocale();
 
-  TBatchChooser chooser(FullPath(argv[1]));
-  TBatchPanel panel;
-  TNoFocus focus;
+  TFixedChooser chooser(FullPath(argv[1]));
+  TLinePanel panel;
+  TFocusCounter focus;
   int status = 0;
   std::string errorText;
   try {

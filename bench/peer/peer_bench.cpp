@@ -18,31 +18,10 @@
 #include "platform/output_panel.h"
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/problem_generator.h"
+#include "ui/headless_window.h"
 #include "ui/start_command.h"
 
 namespace {
-
-class TPanel : public IOutputPanel {
- public:
-  void AddLine(std::string_view line) override { lines.emplace_back(line); }
-  void Clear() override { lines.clear(); }
-  std::vector<std::string> lines;
-};
-
-class TChooser : public IFileChooser {
- public:
-  explicit TChooser(std::string fileName) : fileName_(std::move(fileName)) {}
-  bool Execute() override { return true; }
-  std::string FileName() const override { return fileName_; }
-
- private:
-  std::string fileName_;
-};
-
-class TFocus : public IStartButtonFocus {
- public:
-  void FocusStartButton() override {}
-};
 
 // The problems, written once as our problem file and as GLPK's LP file.
 struct TPeerProblem {
@@ -93,7 +72,7 @@ std::vector<TPeerProblem>& Problems() {
   return problems;
 }
 
-bool Optimal(const TPanel& panel) {
+bool Optimal(const TLinePanel& panel) {
   for (const auto& line : panel.lines) {
     if (line.rfind("Der optimale Zielfunktionswert ist: ", 0) == 0) return true;
   }
@@ -103,10 +82,10 @@ bool Optimal(const TPanel& panel) {
 void BM_OurWholeRun(benchmark::State& state) {
   const TPeerProblem& p = Problems()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(p.name);
-  TChooser chooser(p.problemFile);
-  TFocus focus;
+  TFixedChooser chooser(p.problemFile);
+  TFocusCounter focus;
   for (auto _ : state) {
-    TPanel panel;
+    TLinePanel panel;
     try {
       RunStartCommand(chooser, panel, focus);
     } catch (const EError& e) {

@@ -8,32 +8,10 @@
 
 #include "platform/errors.h"
 #include "platform/output_panel.h"
+#include "ui/headless_window.h"
 #include "ui/start_command.h"
 
 namespace {
-
-class TPanel : public IOutputPanel {
- public:
-  void AddLine(std::string_view line) override { lines.emplace_back(line); }
-  void Clear() override { lines.clear(); }
-  std::vector<std::string> lines;
-};
-
-class TChooser : public IFileChooser {
- public:
-  explicit TChooser(std::string fileName) : fileName_(std::move(fileName)) {}
-  bool Execute() override { return true; }
-  std::string FileName() const override { return fileName_; }
-
- private:
-  std::string fileName_;
-};
-
-class TFocus : public IStartButtonFocus {
- public:
-  void FocusStartButton() override { ++calls; }
-  int calls = 0;
-};
 
 const std::string PanelZ = "Der optimale Zielfunktionswert ist: ";
 const std::string LogZ = "Optimaler Zielfunktionswert : ";
@@ -192,9 +170,9 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
 
 TOurRun RunOurs(const std::string& problemPath, int n) {
   TOurRun run;
-  TChooser chooser(problemPath);
-  TPanel panel;
-  TFocus focus;
+  TFixedChooser chooser(problemPath);
+  TLinePanel panel;
+  TFocusCounter focus;
   try {
     RunStartCommand(chooser, panel, focus);
   } catch (const EError& e) {

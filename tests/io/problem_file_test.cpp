@@ -1,6 +1,5 @@
 #include "io/problem_file.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,15 +65,6 @@ void ExpectProblem(const TRead& got, const TExpected& want) {
 
 void Read(const std::string& path, TRead& into) {
   ReadProblemFile(path, into.m, into.n, into.A, into.b, into.c);
-}
-
-int OpenFileCount() {
-  int count = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir) != nullptr) ++count;
-    ::closedir(dir);
-  }
-  return count;
 }
 
 // The example problem: x1 + 2 x2 = 4, x2 + x3 = 3, minimise x1 + x2 + x3.

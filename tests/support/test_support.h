@@ -42,6 +42,9 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 std::string ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
+// The number of files this process has open (the entries of /proc/self/fd).
+int OpenFileCount();
+
 // The content of tests/golden/<name>.
 std::string ReadGolden(const std::string& name);
 

@@ -3,7 +3,6 @@
 // vanishes between the choice and the read. Each must end the command with its I/O error,
 // leave no file open and report nothing as a success.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -24,15 +23,6 @@
 #include "ui/start_command.h"
 
 namespace {
-
-int OpenFileCount() {
-  int count = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir) != nullptr) ++count;
-    ::closedir(dir);
-  }
-  return count;
-}
 
 // A file dialog that does something to the file system at the moment of the choice.
 class TActingChooser : public TFakeChooser {
