@@ -390,9 +390,9 @@ int main(int argc, char* argv[]) {
            kept, faults);
   }
 
-  for (const auto& spec : files) {
-    const auto equals = spec.find('=');
-    const std::string path = spec.substr(0, equals);
+  for (const auto& given : files) {
+    const auto equals = given.find('=');
+    const std::string path = given.substr(0, equals);
     TProblemData p;
     try {
       p = ReadSimpleProblemFile(path);
@@ -409,7 +409,7 @@ int main(int argc, char* argv[]) {
     auto faults = Compare(p, ours, SolveWithGlpkSimplex(p), stats);
     ++stats.problems;
     const bool tolerance = stats.toleranceVerdicts.size() > before;
-    const std::string expectation = equals == std::string::npos ? "" : spec.substr(equals + 1);
+    const std::string expectation = equals == std::string::npos ? "" : given.substr(equals + 1);
     if (expectation == "tolerance") {
       // A kept good-faith difference: it must stay one.
       if (faults.empty() && !tolerance) faults.emplace_back("no longer a tolerance verdict");
@@ -426,7 +426,7 @@ int main(int argc, char* argv[]) {
     }
     if (faults.empty()) continue;
     ++stats.failed;
-    Report(path, "crosscheck " + spec, path, faults);
+    Report(path, "crosscheck " + given, path, faults);
   }
 
   if (verbose || stats.failed > 0) {
