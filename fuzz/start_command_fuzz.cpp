@@ -5,7 +5,6 @@
 // exception of another type, a range error (an index outside the workspace is a bug), an I/O
 // error other than a malformed number, a file left open, a hang (-timeout).
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,39 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/crosscheck/our_run.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 // Inputs above this size are passed over (a problem at full capacity in short numbers fits).
 constexpr std::size_t MaxInput = 64 * 1024;
-
-int OpenFileCount() {
-  int count = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir) != nullptr) ++count;
-    ::closedir(dir);
-  }
-  return count;
-}
-
-class TFuzzFolder {
- public:
-  TFuzzFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "simplex-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TFuzzFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 [[noreturn]] void Finding(const std::string& what) {
   std::fprintf(stderr, "FINDING: %s\n", what.c_str());
@@ -57,12 +32,9 @@ class TFuzzFolder {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > MaxInput) return -1;
-  static const TFuzzFolder folder;
+  static const TTempDir folder("simplex-fuzz");
   static const std::string problem = folder.File("problem.txt");
-  {
-    std::ofstream out(problem, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  WriteBytes(problem, std::string_view(reinterpret_cast<const char*>(data), size));
   const int filesBefore = OpenFileCount();
   const TOurRun run = RunOurs(problem, -1);
   if (OpenFileCount() != filesBefore) Finding("a file was left open");

@@ -18,6 +18,7 @@
 #include "platform/output_panel.h"
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/problem_generator.h"
+#include "tests/support/test_files.h"
 #include "ui/headless_window.h"
 #include "ui/start_command.h"
 
@@ -32,25 +33,8 @@ struct TPeerProblem {
   std::string solutionFile;
 };
 
-class TFolder {
- public:
-  TFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "peer-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 std::vector<TPeerProblem>& Problems() {
-  static TFolder folder;
+  static TTempDir folder("peer-bench");
   static std::vector<TPeerProblem> problems = [] {
     std::vector<TPeerProblem> list = {
         {"dense_50x50", GenerateProblemOfKind(50, TProblemKind::Optimal, 50, 50, true, true), "",
@@ -62,7 +46,7 @@ std::vector<TPeerProblem>& Problems() {
       p.problemFile = folder.File(std::string(p.name) + ".txt");
       p.lpFile = folder.File(std::string(p.name) + ".lp");
       p.solutionFile = folder.File(std::string(p.name) + ".sol");
-      std::ofstream(p.problemFile, std::ios::binary) << ProblemFileText(p.data);
+      WriteBytes(p.problemFile, ProblemFileText(p.data));
       glp_prob* lp = BuildGlpkProblem(p.data);
       glp_write_lp(lp, nullptr, p.lpFile.c_str());
       glp_delete_prob(lp);

@@ -34,6 +34,7 @@
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/our_run.h"
 #include "tests/crosscheck/problem_generator.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -203,31 +204,6 @@ bool Satisfies(const TProblemData& p, const std::vector<long double>& x) {
   return true;
 }
 
-class TWorkFolder {
- public:
-  TWorkFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crosscheck-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(2);
-    }
-    path_ = pattern;
-  }
-  ~TWorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 void Report(const std::string& what, const std::string& replay, const std::string& kept,
             const std::vector<std::string>& faults) {
   std::printf("FAIL %s\n  replay: %s\n  problem file: %s\n", what.c_str(), replay.c_str(),
@@ -236,9 +212,9 @@ void Report(const std::string& what, const std::string& replay, const std::strin
 }
 
 // Whether `p` fails the check; with `tolerance`, whether it is a tolerance verdict.
-bool Fails(const TProblemData& p, const TWorkFolder& work, bool tolerance) {
+bool Fails(const TProblemData& p, const TTempDir& work, bool tolerance) {
   const std::string path = work.File("shrink.txt");
-  WriteText(path, ProblemFileText(p));
+  WriteBytes(path, ProblemFileText(p));
   TStats stats;
   const bool faults = !Compare(p, RunOurs(path, p.n), SolveWithGlpkSimplex(p), stats).empty();
   return tolerance ? !faults && !stats.toleranceVerdicts.empty() : faults;
@@ -246,7 +222,7 @@ bool Fails(const TProblemData& p, const TWorkFolder& work, bool tolerance) {
 
 // Greedy reduction: drop single rows, then single columns, while the problem still fails (or
 // still gives a tolerance verdict, when it gave one).
-int Shrink(const std::string& path, const std::string& keep, const TWorkFolder& work) {
+int Shrink(const std::string& path, const std::string& keep, const TTempDir& work) {
   TProblemData p = ReadSimpleProblemFile(path);
   const bool tolerance = Fails(p, work, true);
   if (!tolerance && !Fails(p, work, false)) {
@@ -278,9 +254,9 @@ int Shrink(const std::string& path, const std::string& keep, const TWorkFolder& 
   }
   p.remark = "shrunk from " + std::filesystem::path(path).filename().string();
   const std::string out = keep + "/shrunk.txt";
-  WriteText(out, ProblemFileText(p));
+  WriteBytes(out, ProblemFileText(p));
   TStats stats;
-  WriteText(work.File("shrink.txt"), ProblemFileText(p));
+  WriteBytes(work.File("shrink.txt"), ProblemFileText(p));
   const auto faults =
       Compare(p, RunOurs(work.File("shrink.txt"), p.n), SolveWithGlpkSimplex(p), stats);
   std::printf("%s: m = %d, n = %d\n", out.c_str(), p.m, p.n);
@@ -341,7 +317,7 @@ int main(int argc, char* argv[]) {
 
   std::error_code ignored;
   std::filesystem::create_directories(keep, ignored);
-  TWorkFolder work;
+  TTempDir work("crosscheck");
   if (!shrink.empty()) return Shrink(shrink, keep, work);
   TStats stats;
   std::map<std::string, int> kinds;
@@ -350,7 +326,7 @@ int main(int argc, char* argv[]) {
     if (skip.count(k) != 0) continue;
     const TProblemData p = GenerateProblem(seed, k);
     const std::string text = ProblemFileText(p);
-    WriteText(problemPath, text);
+    WriteBytes(problemPath, text);
     const TReference ref = SolveWithGlpkSimplex(p);
     std::vector<std::string> faults;
     if (glpkOnly) {
@@ -369,7 +345,7 @@ int main(int argc, char* argv[]) {
         const std::string kept =
             keep + "/tolerance-" + std::to_string(seed) + "-" + std::to_string(k) + ".txt";
         if (verbose) {
-          WriteText(kept, text);
+          WriteBytes(kept, text);
           std::printf("TOLERANCE problem %llu (%s, m = %d, n = %d): %s; kept as %s\n",
                       static_cast<unsigned long long>(k), p.remark.c_str(), p.m, p.n,
                       stats.toleranceVerdicts.back().c_str(), kept.c_str());
@@ -382,7 +358,7 @@ int main(int argc, char* argv[]) {
     ++stats.failed;
     const std::string kept =
         keep + "/crosscheck-" + std::to_string(seed) + "-" + std::to_string(k) + ".txt";
-    WriteText(kept, text);
+    WriteBytes(kept, text);
     Report("problem " + std::to_string(k) + " (" + p.remark + ", m = " + std::to_string(p.m) +
                ", n = " + std::to_string(p.n) + ")",
            "crosscheck --seed " + std::to_string(seed) + " --first " + std::to_string(k) +

@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/output_panel.h"
+#include "tests/support/test_files.h"
 
 // Checks that `statement` raises `type` whose message is exactly `message` (UTF-8).
 #define EXPECT_THROW_MSG(statement, type, message)                                 \
@@ -22,28 +23,6 @@
       ADD_FAILURE() << "expected " #type ", got another error: " << other_.what(); \
     }                                                                              \
   } while (false)
-
-// A fresh temporary folder, removed with everything in it when the object goes.
-class TTempDir {
- public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  // Path of `name` inside the folder.
-  std::string File(std::string_view name) const;
-
- private:
-  std::string path_;
-};
-
-void WriteBytes(const std::string& path, std::string_view bytes);
-std::string ReadBytes(const std::string& path);
-bool FileExists(const std::string& path);
-
-// The number of files this process has open (the entries of /proc/self/fd).
-int OpenFileCount();
 
 // The content of tests/golden/<name>.
 std::string ReadGolden(const std::string& name);
