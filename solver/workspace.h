@@ -21,6 +21,16 @@ using TRowVector = TArray1<TReal, MaxRows>;         // b, xB, pi, y
 using TColVector = TArray1<TReal, MaxCols>;         // c, d
 using TIndexList = TArray1<std::uint8_t, MaxCols>;  // column numbers; 0 names no column
 
+// What a solve did beyond the result, for reports that script against the tool (the batch
+// companion's JSON): filled by the two-phase driver, all zero before it runs.
+struct TSolveTrace {
+  std::int32_t phase1Exchanges = 0;           // exchanges ("Tausche") made by phase 1's iterations
+  std::int32_t phase2Exchanges = 0;           // exchanges made by phase 2's iterations
+  TCount droppedCount = 0;                    // equations phase 1 dropped as redundant
+  TArray1<TCount, MaxRows> droppedEquations;  // their numbers as read, in the order dropped
+  bool cycling = false;  // the cycling safeguard switched to the smallest-index rule
+};
+
 // What one press of Start owns, all zero at the start of the press.
 struct TWorkspace {
   TCount m = 0;  // equations in play; phase 1 decreases it for every redundant equation
@@ -34,4 +44,5 @@ struct TWorkspace {
   TReal z = 0;              // objective value of the final basis
   bool infeasible = false;
   bool unbounded = false;
+  TSolveTrace trace;
 };
