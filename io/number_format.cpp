@@ -1,10 +1,12 @@
 #include "io/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -194,8 +196,9 @@ void AppendRightAligned(std::string& out, const char* text, std::size_t length, 
 
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
 // d0.d1...d17 * 10^X. The separator that the C library prints depends on the process locale,
-// so only the digits are taken from its text.
+// so only the digits are taken from its text; every digit the text would lack reads 0.
 int PrintLeadingDigits(long double magnitude, char (&digits)[PrintedDigits]) {
+  std::fill(std::begin(digits), std::end(digits), '0');
   char text[64];
   std::snprintf(text, sizeof text, "%.17Le", magnitude);
   int count = 0;
