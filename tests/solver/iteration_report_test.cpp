@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,10 +53,7 @@ TEST(WriteIterationReportTest, WritesTheGoldenLayout) {
     d(k) = reduced[k - 1];
   }
   const std::string report = Report(7, 3, basisList, xB, nonbasisList, d, -3.5L);
-  if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {
-    WriteBytes(std::string(SIMPLEX_GOLDEN_DIR) + "/solver/report_layout.out", report);
-  }
-  EXPECT_TRUE(SameText(ReadGolden("solver/report_layout.out"), report));
+  EXPECT_TRUE(MatchesGolden("solver/report_layout.out", report));
 }
 
 struct BlockCase {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <string>
@@ -119,11 +118,7 @@ TEST_P(SolveTwoPhaseTest, WritesTheGoldenRunLogAndReportsTheOutcome) {
   TWorkspace w = row.problem.w;
   const TSolveResult result = Solve(w);
 
-  const std::string golden = std::string("solver/") + row.name + ".out";
-  if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {
-    WriteBytes(std::string(SIMPLEX_GOLDEN_DIR) + "/" + golden, result.log);
-  }
-  EXPECT_TRUE(SameText(ReadGolden(golden), result.log));
+  EXPECT_TRUE(MatchesGolden(std::string("solver/") + row.name + ".out", result.log));
 
   const bool feasible = row.outcome != TOutcome::Infeasible;
   std::vector<std::string> panel = {"Phase 1 wird gestartet !"};
@@ -191,11 +186,7 @@ TEST(SolveTwoPhaseTest, RaisesAnOverflowBeforeLoggingAnyValueFromIt) {
                                    w.xB, w.z, w.infeasible, w.unbounded),
                      EOverflow, "Gleitkommaüberlauf");
   }
-  const std::string log = ReadBytes(dir.File("overflow.out"));
-  if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {
-    WriteBytes(std::string(SIMPLEX_GOLDEN_DIR) + "/solver/overflow.out", log);
-  }
-  EXPECT_TRUE(SameText(ReadGolden("solver/overflow.out"), log));
+  EXPECT_TRUE(MatchesGolden("solver/overflow.out", ReadBytes(dir.File("overflow.out"))));
   EXPECT_EQ(panel.lines,
             (std::vector<std::string>{"Phase 1 wird gestartet !", "Phase 2 wird gestartet !"}));
 }

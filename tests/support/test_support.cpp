@@ -1,11 +1,20 @@
 #include "tests/support/test_support.h"
 
+#include <filesystem>
 #include <sstream>
 
 std::string ReadGolden(const std::string& name) {
   const std::string path = std::string(SIMPLEX_GOLDEN_DIR) + "/" + name;
   if (!FileExists(path)) ADD_FAILURE() << "missing golden file " << path;
   return ReadBytes(path);
+}
+
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& actual) {
+  const std::filesystem::path kept = std::filesystem::path(SIMPLEX_GOLDEN_ACTUAL_DIR) / name;
+  std::error_code failed;
+  std::filesystem::create_directories(kept.parent_path(), failed);
+  WriteBytes(kept.string(), actual);
+  return SameText(ReadGolden(name), actual);
 }
 
 ::testing::AssertionResult SameText(const std::string& expected, const std::string& actual) {

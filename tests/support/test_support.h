@@ -27,6 +27,10 @@
 // The content of tests/golden/<name>.
 std::string ReadGolden(const std::string& name);
 
+// Compares `actual` with tests/golden/<name> and keeps it as <build>/golden-actual/<name>, from
+// where scripts/regenerate-golden takes it.
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& actual);
+
 // Compares two texts byte for byte; on a difference it reports the first differing line.
 ::testing::AssertionResult SameText(const std::string& expected, const std::string& actual);
 
