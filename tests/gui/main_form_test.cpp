@@ -289,9 +289,7 @@ void TMainFormTest::RunFillsPanelAndClearsTypedText() {
   chooser_->fileName = problem;
   form_->Button1->click();
 
-  std::string expected = ReadGolden("example.panel");
-  const std::string dir = "@DIR@";
-  expected.replace(expected.find(dir), dir.size(), folder.Path());
+  const std::string expected = ReplaceAll(ReadGolden("example.panel"), "@DIR@", folder.Path());
   QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
   QVERIFY(FileExists(problem + ".out"));
   QCOMPARE(QApplication::focusWidget(), form_->Button1);
@@ -332,9 +330,7 @@ void TMainFormTest::FloatingPointWorkOfQtIsNoFaultOfTheRun() {
   form_->Button1->click();
 
   QVERIFY(boxes_.empty());
-  std::string expected = ReadGolden("example.panel");
-  const std::string dir = "@DIR@";
-  expected.replace(expected.find(dir), dir.size(), folder.Path());
+  const std::string expected = ReplaceAll(ReadGolden("example.panel"), "@DIR@", folder.Path());
   QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
 }
 

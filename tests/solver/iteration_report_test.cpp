@@ -24,16 +24,6 @@ std::string Report(TCount m, TCount K, const TIndexList& basisList, const TRowVe
   return ReadBytes(dir.File("report.out"));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
-  return lines;
-}
-
 TEST(WriteIterationReportTest, WritesTheGoldenLayout) {
   // Seven basic columns (a full block and one of one column), negative and negative-zero
   // values, a value wider than its field, and a negative objective value.
@@ -75,8 +65,10 @@ TEST_P(ReportBlocksTest, SplitsSectionsIntoBlocksOfSix) {
   TIndexList nonbasisList;
   TColVector d;
   for (int k = 1; k <= row.K; ++k) nonbasisList(k) = static_cast<std::uint8_t>(row.m + k);
-  const std::vector<std::string> lines = Lines(Report(
-      static_cast<TCount>(row.m), static_cast<TCount>(row.K), basisList, xB, nonbasisList, d, 0));
+  const std::vector<std::string> lines =
+      Lines(Report(static_cast<TCount>(row.m), static_cast<TCount>(row.K), basisList, xB,
+                   nonbasisList, d, 0),
+            "\r\n");
 
   std::size_t at = 0;
   auto expectSection = [&](const char* heading, const char* label, const std::vector<int>& blocks,

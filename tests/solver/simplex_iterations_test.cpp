@@ -62,11 +62,8 @@ struct TRun {
 // The lines of `log` that start with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
   std::vector<std::string> found;
-  std::size_t start = 0;
-  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    if (log.compare(start, prefix.size(), prefix) == 0) {
-      found.push_back(log.substr(start, end - start));
-    }
+  for (const std::string& line : Lines(log, "\r\n")) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
   }
   return found;
 }

@@ -44,3 +44,31 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   }
   return text;
 }
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string FirstLines(const std::string& text, int count, std::string_view lineEnd) {
+  std::size_t end = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::size_t at = text.find(lineEnd, end);
+    if (at == std::string::npos) return text;
+    end = at + lineEnd.size();
+  }
+  return text.substr(0, end);
+}
+
+std::vector<std::string> Lines(const std::string& text, std::string_view lineEnd) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(lineEnd, start)) != std::string::npos;
+       start = end + lineEnd.size()) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "every line ends with its line end";
+  return lines;
+}

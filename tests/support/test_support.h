@@ -37,6 +37,16 @@ std::string ReadGolden(const std::string& name);
 // Joins lines with "\n" after each (the form in which panel transcripts are stored).
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// `text` with every `from` replaced by `to`.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+
+// The first `count` lines of `text` with their line ends; all of `text` when it has fewer.
+std::string FirstLines(const std::string& text, int count, std::string_view lineEnd = "\n");
+
+// The lines of `text` without their line ends. Every line must end with `lineEnd`: a rest
+// after the last line end is a failure of the test (and is not returned).
+std::vector<std::string> Lines(const std::string& text, std::string_view lineEnd);
+
 // An output panel that records its lines.
 class TFakePanel : public IOutputPanel {
  public:

@@ -59,19 +59,6 @@ TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
   return result;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-std::string FirstLines(const std::string& text, int count) {
-  std::size_t end = 0;
-  for (int k = 0; k < count; ++k) end = text.find('\n', end) + 1;
-  return text.substr(0, end);
-}
-
 enum class TSetup { Golden, Inline, Missing, FullDisk };
 
 struct BatchCase {

@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // Copies the golden problem <name>.txt into `dir`; returns its path there.
 std::string StageProblem(const TTempDir& dir, const std::string& name) {
   const std::string path = dir.File(name + ".txt");
@@ -38,25 +31,10 @@ std::string GoldenPanel(const std::string& name, const TTempDir& dir) {
   return ReplaceAll(ReadGolden(name + ".panel"), "@DIR@", dir.Path());
 }
 
-// The first `count` lines of a transcript stored one line per "\n".
-std::string FirstLines(const std::string& text, int count) {
-  std::size_t end = 0;
-  for (int k = 0; k < count && end != std::string::npos; ++k) {
-    end = text.find('\n', end);
-    if (end != std::string::npos) ++end;
-  }
-  return end == std::string::npos ? text : text.substr(0, end);
-}
-
 // The panel echo of the example problem: its first twelve lines.
 constexpr int ExampleEchoLines = 12;
 // The log echo of the example problem: its first ten lines.
-std::string ExampleLogEcho() {
-  const std::string log = ReadGolden("example.txt.out");
-  std::size_t end = 0;
-  for (int k = 0; k < 10; ++k) end = log.find("\r\n", end) + 2;
-  return log.substr(0, end);
-}
+std::string ExampleLogEcho() { return FirstLines(ReadGolden("example.txt.out"), 10, "\r\n"); }
 
 // The window's services for a series of presses.
 struct TStartButton {
