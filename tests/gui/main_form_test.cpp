@@ -30,18 +30,6 @@
 
 namespace {
 
-// An open-file dialog double that runs `action` when it is shown, then answers like TFakeChooser.
-class TActingChooser : public TFakeChooser {
- public:
-  bool Execute() override {
-    if (action) {
-      action();
-    }
-    return TFakeChooser::Execute();
-  }
-  std::function<void()> action;
-};
-
 struct TShownBox {
   QWidget* window;
   QString caption;
@@ -104,7 +92,7 @@ class TMainFormTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> form_;
-  TActingChooser* chooser_ = nullptr;
+  TFakeChooser* chooser_ = nullptr;
   std::vector<TShownBox> boxes_;
 };
 
@@ -114,7 +102,7 @@ void TMainFormTest::init() {
     boxes_.push_back({window, caption, text});
   });
   form_ = std::make_unique<TForm1>();
-  auto chooser = std::make_unique<TActingChooser>();
+  auto chooser = std::make_unique<TFakeChooser>();
   chooser_ = chooser.get();
   form_->dlg_DateiOeffnen = std::move(chooser);
   form_->show();

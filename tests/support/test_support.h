@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/output_panel.h"
 #include "tests/support/test_files.h"
+#include "ui/headless_window.h"
 
 // Checks that `statement` raises `type` whose message is exactly `message` (UTF-8).
 #define EXPECT_THROW_MSG(statement, type, message)                                 \
@@ -47,18 +49,16 @@ std::string FirstLines(const std::string& text, int count, std::string_view line
 // after the last line end is a failure of the test (and is not returned).
 std::vector<std::string> Lines(const std::string& text, std::string_view lineEnd);
 
-// An output panel that records its lines.
-class TFakePanel : public IOutputPanel {
- public:
-  void AddLine(std::string_view line) override { lines.emplace_back(line); }
-  void Clear() override { lines.clear(); }
-  std::vector<std::string> lines;
-};
+// The window's services for the tests: the panel and the focus step of the batch companion,
+// and an open-file dialog that answers with prepared results.
+using TFakePanel = TLinePanel;
+using TFakeFocus = TFocusCounter;
 
-// An open-file dialog that answers with prepared results.
 class TFakeChooser : public IFileChooser {
  public:
+  // Runs `action` (when set) at the moment of the choice, then answers.
   bool Execute() override {
+    if (action) action();
     ++executions;
     return confirm;
   }
@@ -66,10 +66,5 @@ class TFakeChooser : public IFileChooser {
   bool confirm = true;
   std::string fileName;
   int executions = 0;
-};
-
-class TFakeFocus : public IStartButtonFocus {
- public:
-  void FocusStartButton() override { ++calls; }
-  int calls = 0;
+  std::function<void()> action;
 };

@@ -24,16 +24,6 @@
 
 namespace {
 
-// A file dialog that does something to the file system at the moment of the choice.
-class TActingChooser : public TFakeChooser {
- public:
-  std::function<void()> action;
-  bool Execute() override {
-    if (action) action();
-    return TFakeChooser::Execute();
-  }
-};
-
 // A feasible 40 x 60 problem (b = A.1, c > 0) whose run log is a few hundred kilobytes:
 // phase 1 needs dozens of iterations, each reported in 17 blocks of columns.
 std::string LargeProblem() {
@@ -60,7 +50,7 @@ struct TFaultyRun {
   int leakedFiles = 0;
 };
 
-TFaultyRun RunExpectingError(TActingChooser& chooser, std::vector<std::string> earlierPanel) {
+TFaultyRun RunExpectingError(TFakeChooser& chooser, std::vector<std::string> earlierPanel) {
   TFaultyRun run;
   TFakePanel panel;
   panel.lines = std::move(earlierPanel);
@@ -145,7 +135,7 @@ TEST(MachineFaultsTest, FullDiskMidRunEndsWithIoErrorAndKeepsLogPrefix) {
     // The whole run log on an ordinary disk, for comparison.
     const std::string problem = LargeProblem();
     WriteBytes(normal.File("lp.txt"), problem);
-    TActingChooser fullChooser;
+    TFakeChooser fullChooser;
     fullChooser.fileName = normal.File("lp.txt");
     TFakePanel fullPanel;
     TFakeFocus fullFocus;
@@ -169,7 +159,7 @@ TEST(MachineFaultsTest, FullDiskMidRunEndsWithIoErrorAndKeepsLogPrefix) {
       return;
     }
     WriteBytes(small.File("lp.txt"), problem);
-    TActingChooser chooser;
+    TFakeChooser chooser;
     chooser.fileName = small.File("lp.txt");
     const TFaultyRun run = RunExpectingError(chooser, {});
     Check(failures, run.error == "E/A-Fehler " + std::to_string(ENOSPC), "error: " + run.error);
@@ -209,7 +199,7 @@ TEST(MachineFaultsTest, ReadOnlyFolderOrLogRefusesTheRunLog) {
         WriteBytes(dir.File("lp.txt.out"), "old log\r\n");
         ::chmod(dir.File("lp.txt.out").c_str(), 0444);
       }
-      TActingChooser chooser;
+      TFakeChooser chooser;
       chooser.fileName = dir.File("lp.txt");
       chooser.action = [&] {
         if (row.folderReadOnly) ::chmod(dir.Path().c_str(), 0555);
@@ -258,7 +248,7 @@ TEST(MachineFaultsTest, ProblemFileVanishingAfterTheChoiceEndsWithoutRunLog) {
     TTempDir dir;
     std::filesystem::create_directory(dir.File("sub"));
     WriteBytes(dir.File("sub/lp.txt"), "2 3\n1 2 0 4\n0 1 1 3\n1 1 1\n");
-    TActingChooser chooser;
+    TFakeChooser chooser;
     chooser.fileName = dir.File("sub/lp.txt");
     chooser.action = [&] { row.vanish(dir); };
     const TFaultyRun run = RunExpectingError(chooser, {"earlier line", ""});

@@ -355,17 +355,13 @@ TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
 // The dialog's own arithmetic is none of the run's business: a fault flag that the dialog left
 // behind must not end the run as a floating-point error.
 TEST(StartCommandTest, FaultFlagsLeftByTheDialogDoNotEndTheRun) {
-  class TFaultyChooser : public TFakeChooser {
-   public:
-    bool Execute() override {
-      volatile long double zero = 0.0L;
-      volatile long double undefined = zero / zero;  // raises the invalid-operation flag
-      (void)undefined;
-      return TFakeChooser::Execute();
-    }
-  };
   const TTempDir dir;
-  TFaultyChooser chooser;
+  TFakeChooser chooser;
+  chooser.action = [] {
+    volatile long double zero = 0.0L;
+    volatile long double undefined = zero / zero;  // raises the invalid-operation flag
+    (void)undefined;
+  };
   chooser.fileName = StageProblem(dir, "example");
   TFakePanel panel;
   TFakeFocus focus;
