@@ -166,13 +166,7 @@ TEST(ReadProblemFileTest, MalformedNumberEndsTheReadAndClosesTheFile) {
     WriteBytes(dir.File("p.txt"), row.bytes);
     const int before = OpenFileCount();
     TRead got;
-    try {
-      Read(dir.File("p.txt"), got);
-      ADD_FAILURE() << "no error";
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.Code(), IoInvalidNumericInput);
-      EXPECT_STREQ(error.what(), Malformed);
-    }
+    EXPECT_IO_ERROR(Read(dir.File("p.txt"), got), IoInvalidNumericInput, Malformed);
     EXPECT_EQ(OpenFileCount(), before) << "the problem file was left open";
   }
 }
@@ -196,13 +190,7 @@ TEST(ReadProblemFileTest, OpenFailuresCarryTheirCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TRead got;
-    try {
-      Read(row.path, got);
-      ADD_FAILURE() << "no error";
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.Code(), row.code);
-      EXPECT_STREQ(error.what(), row.message);
-    }
+    EXPECT_IO_ERROR(Read(row.path, got), row.code, row.message);
   }
 }
 

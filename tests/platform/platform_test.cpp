@@ -65,12 +65,7 @@ TEST(ErrorsTest, SystemErrorsMapOntoTheCodes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    try {
-      RaiseIoError(row.err, row.path);
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.Code(), row.code);
-      EXPECT_STREQ(error.what(), row.message);
-    }
+    EXPECT_IO_ERROR(RaiseIoError(row.err, row.path), row.code, row.message);
   }
 }
 

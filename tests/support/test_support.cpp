@@ -72,3 +72,20 @@ std::vector<std::string> Lines(const std::string& text, std::string_view lineEnd
   EXPECT_EQ(start, text.size()) << "every line ends with its line end";
   return lines;
 }
+
+::testing::AssertionResult RaisesIoError(const std::function<void()>& run, int code,
+                                         const std::string& message) {
+  try {
+    run();
+  } catch (const EInOutError& error) {
+    if (error.Code() == code && error.Message() == message) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "expected I/O error " << code << " \"" << message << "\", got I/O error "
+           << error.Code() << " \"" << error.Message() << "\"";
+  } catch (const std::exception& other) {
+    return ::testing::AssertionFailure() << "expected I/O error " << code << " \"" << message
+                                         << "\", got another error: " << other.what();
+  }
+  return ::testing::AssertionFailure()
+         << "expected I/O error " << code << " \"" << message << "\", none was raised";
+}

@@ -26,6 +26,15 @@
     }                                                                              \
   } while (false)
 
+// Whether `run` raises EInOutError with exactly `code` and `message`; on failure the message
+// says what happened instead. Free of the test's own state, so a forked child can use it too.
+::testing::AssertionResult RaisesIoError(const std::function<void()>& run, int code,
+                                         const std::string& message);
+
+// Checks that `statement` raises EInOutError with the given code and message.
+#define EXPECT_IO_ERROR(statement, code, message) \
+  EXPECT_TRUE(RaisesIoError([&] { statement; }, (code), (message))) << #statement
+
 // The content of tests/golden/<name>.
 std::string ReadGolden(const std::string& name);
 

@@ -242,7 +242,7 @@ TEST_P(ReadFailureTest, KeepsPanelAndCreatesNoRunLog) {
     WriteBytes(bad + ".out", "alter Lauf\r\n");
   }
 
-  EXPECT_EQ(CheckIoError([&] { start.Press(bad); }, row.code, row.message), "");
+  EXPECT_IO_ERROR(start.Press(bad), row.code, row.message);
 
   EXPECT_EQ(start.ausgabeMemo.lines, earlier);
   EXPECT_EQ(start.focus.calls, 1);
@@ -309,7 +309,7 @@ TEST(StartCommandTest, FullDiskEndsPressAfterPanelEcho) {
   std::filesystem::create_symlink("/dev/full", problem + ".out");
   TStartButton start;
 
-  EXPECT_EQ(CheckIoError([&] { start.Press(problem); }, 28, "E/A-Fehler 28"), "");
+  EXPECT_IO_ERROR(start.Press(problem), 28, "E/A-Fehler 28");
 
   EXPECT_TRUE(SameText(FirstLines(GoldenPanel("example", dir), ExampleEchoLines), start.Panel()));
   EXPECT_EQ(start.focus.calls, 0);
