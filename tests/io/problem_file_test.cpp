@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/text_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -194,9 +195,6 @@ TEST(ReadProblemFileTest, OpenFailuresCarryTheirCodes) {
   }
 }
 
-// Exit codes of the child that reads as an unprivileged user.
-enum : int { ChildDenied = 10, ChildOtherError = 11, ChildReadUnreadable = 12, ChildNoDrop = 13 };
-
 TEST(ReadProblemFileTest, UnreadableFileIsAccessDenied) {
   TTempDir dir;
   const std::string readable = dir.File("readable.txt");
@@ -205,44 +203,23 @@ TEST(ReadProblemFileTest, UnreadableFileIsAccessDenied) {
   WriteBytes(locked, "1 1\n2 3\n4\n");
   ::chmod(readable.c_str(), 0644);
   ::chmod(locked.c_str(), 0000);
-  if (::geteuid() != 0) {
-    TRead got;
-    EXPECT_THROW_MSG(Read(locked, got), EInOutError, "Dateizugriff verweigert");
-    return;
-  }
-  // Root reads every file: check as user "nobody" in a child. The folder must let it through.
+  // Root reads every file: the check runs as user "nobody" then. The folder must let it through.
   ::chmod(dir.Path().c_str(), 0711);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(ChildNoDrop);
+  RunInChild([&](std::vector<std::string>& failures) {
+    if (!DropPrivileges()) {
+      failures.push_back("skip: cannot drop root privileges here, so no file is unreadable");
+      return;
+    }
     TRead got;
     try {
       Read(readable, got);  // the same user can read a readable file
-      if (got.m != 1 || got.b(1) != 3) ::_exit(ChildOtherError);
-    } catch (const EError&) {
-      ::_exit(ChildOtherError);
+      Check(failures, got.m == 1 && got.b(1) == 3, "the readable file was read wrongly");
+    } catch (const EError& error) {
+      failures.push_back(std::string("the readable file failed: ") + error.what());
     }
-    try {
-      Read(locked, got);
-    } catch (const EInOutError& error) {
-      ::_exit(error.Code() == IoAccessDenied &&
-                      std::string(error.what()) == "Dateizugriff verweigert"
-                  ? ChildDenied
-                  : ChildOtherError);
-    } catch (const std::exception&) {
-      ::_exit(ChildOtherError);
-    }
-    ::_exit(ChildReadUnreadable);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == ChildNoDrop) {
-    GTEST_SKIP() << "cannot drop root privileges here, so no file is unreadable";
-  }
-  EXPECT_EQ(WEXITSTATUS(status), ChildDenied)
-      << "11: another error or the readable file failed; 12: the locked file was read";
+    Check(failures,
+          RaisesIoError([&] { Read(locked, got); }, IoAccessDenied, "Dateizugriff verweigert"));
+  });
 }
 
 TEST(ReadIntegerTest, ConvertsTokens) {

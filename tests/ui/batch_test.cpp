@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -32,26 +33,22 @@ TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {}) {
   const std::string outPath = dir.File(".stdout");
   const std::string errPath = dir.File(".stderr");
-  const pid_t child = ::fork();
-  if (child == 0) {
+  const auto child = [&](int /*reportChannel*/) {
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(dir.Path().c_str()) != 0) {
-      ::_exit(127);
+      return 127;
     }
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv{const_cast<char*>(SIMPLEX_BATCH)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     ::execv(SIMPLEX_BATCH, argv.data());
-    ::_exit(127);
-  }
+    return 127;
+  };
   TBatchResult result;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
+  result.exitCode = RunForked(child).exitCode;
   result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   std::filesystem::remove(outPath);

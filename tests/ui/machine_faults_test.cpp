@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 #include "ui/start_command.h"
 
@@ -76,50 +77,6 @@ bool ReportsSuccess(const std::vector<std::string>& panel) {
     }
   }
   return false;
-}
-
-// Runs `body` in a forked child and turns the lines it reports into failures of the test.
-// The child exits with 77 to ask for a skip (its report is the reason).
-void RunInChild(const std::function<void(std::vector<std::string>& failures)>& body) {
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
-  const pid_t pid = ::fork();
-  ASSERT_NE(pid, -1);
-  if (pid == 0) {
-    ::close(channel[0]);
-    std::vector<std::string> failures;
-    body(failures);
-    int code = 0;
-    for (const auto& failure : failures) {
-      if (failure.rfind("skip: ", 0) == 0) code = 77;
-      const std::string line = failure + "\n";
-      if (::write(channel[1], line.data(), line.size()) < 0) break;
-      if (code != 77) code = 1;
-    }
-    ::_exit(code);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    report.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << report;
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << report;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << report;
-}
-
-// Drops root's right to ignore permissions, so that permission faults are real.
-bool DropPrivileges() {
-  if (::geteuid() != 0) return true;
-  return ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() == 65534;
-}
-
-void Check(std::vector<std::string>& failures, bool ok, const std::string& what) {
-  if (!ok) failures.push_back(what);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -48,53 +49,6 @@ struct TStartButton {
   }
   std::string Panel() const { return JoinLines(ausgabeMemo.lines); }
 };
-
-// Runs `check` in a forked child (optionally as the unprivileged user 65534) and returns what
-// it reports: "" when all was as expected, "SKIP: reason", or a description of the fault.
-std::string RunInChild(const std::function<std::string()>& check, bool dropPrivileges) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string report;
-    if (dropPrivileges && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      report = "SKIP: cannot drop privileges to user 65534";
-    } else {
-      try {
-        report = check();
-      } catch (const std::exception& error) {
-        report = std::string("unexpected error: ") + error.what();
-      }
-    }
-    const ssize_t ignored = ::write(channel[1], report.data(), report.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    report.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the child ended abnormally: status " + std::to_string(status);
-  return report;
-}
-
-// Describes an I/O error that differs from the expected code and message; "" when it matches.
-std::string CheckIoError(const std::function<void()>& run, int code, const std::string& message) {
-  try {
-    run();
-  } catch (const EInOutError& error) {
-    if (error.Code() == code && error.Message() == message) return "";
-    return "got I/O error " + std::to_string(error.Code()) + " \"" + error.Message() + "\"";
-  }
-  return "no I/O error was raised";
-}
 
 // --- Whole runs against the golden run logs and panel transcripts ---------------------------
 
@@ -275,29 +229,29 @@ TEST(StartCommandTest, ReadOnlyFolderForRunLogKeepsPanel) {
   ::chmod(problem.c_str(), 0644);
   ::chmod(folder.c_str(), 0555);
 
-  const std::string report = RunInChild(
-      [&]() -> std::string {
-        if (::access(problem.c_str(), R_OK) != 0) {
-          return "SKIP: the temporary folder is not readable for user 65534";
-        }
-        if (::access(folder.c_str(), W_OK) == 0) {
-          return "SKIP: the folder stays writable for this user";
-        }
-        TStartButton start;
-        start.ausgabeMemo.AddLine("Zeile eines frueheren Laufs");
-        std::string fault =
-            CheckIoError([&] { start.Press(problem); }, IoAccessDenied, "Dateizugriff verweigert");
-        if (start.ausgabeMemo.lines != std::vector<std::string>{"Zeile eines frueheren Laufs"}) {
-          fault += " the panel changed;";
-        }
-        if (start.focus.calls != 0) fault += " the focus step ran;";
-        if (FileExists(problem + ".out")) fault += " a run log appeared;";
-        return fault;
-      },
-      /*dropPrivileges=*/true);
-
-  if (report.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << report.substr(6);
-  EXPECT_EQ(report, "");
+  RunInChild([&](std::vector<std::string>& failures) {
+    if (!DropPrivileges()) {
+      failures.push_back("skip: cannot drop privileges to user 65534");
+      return;
+    }
+    if (::access(problem.c_str(), R_OK) != 0) {
+      failures.push_back("skip: the temporary folder is not readable for user 65534");
+      return;
+    }
+    if (::access(folder.c_str(), W_OK) == 0) {
+      failures.push_back("skip: the folder stays writable for this user");
+      return;
+    }
+    TStartButton start;
+    start.ausgabeMemo.AddLine("Zeile eines frueheren Laufs");
+    Check(failures,
+          RaisesIoError([&] { start.Press(problem); }, IoAccessDenied, "Dateizugriff verweigert"));
+    Check(failures,
+          start.ausgabeMemo.lines == std::vector<std::string>{"Zeile eines frueheren Laufs"},
+          "the panel changed");
+    Check(failures, start.focus.calls == 0, "the focus step ran");
+    Check(failures, !FileExists(problem + ".out"), "a run log appeared");
+  });
 }
 
 // Every write of the log echo fails (the disk is full): the error ends the press with the
@@ -324,30 +278,25 @@ TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
   const std::string echo = ExampleLogEcho();
   const std::string expectedStart = FirstLines(GoldenPanel("example", dir), ExampleEchoLines + 3);
 
-  const std::string report = RunInChild(
-      [&]() -> std::string {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{echo.size() + 1, echo.size() + 1};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "SKIP: cannot limit the file size";
-        TStartButton start;
-        std::string fault = CheckIoError([&] { start.Press(problem); }, EFBIG,
-                                         "E/A-Fehler " + std::to_string(EFBIG));
-        const std::string panel = start.Panel();
-        if (panel.rfind(expectedStart, 0) != 0) fault += " the panel lacks the echo;";
-        const std::vector<std::string>& lines = start.ausgabeMemo.lines;
-        if (lines.empty() || lines.back() != "Phase 1 wird gestartet !") {
-          fault += " the panel does not end with the announcement of phase 1;";
-        }
-        if (start.focus.calls != 0) fault += " the focus step ran;";
-        const std::string log = ReadBytes(problem + ".out");
-        if (log != echo + "P")
-          fault += " the run log holds " + std::to_string(log.size()) + " bytes;";
-        return fault;
-      },
-      /*dropPrivileges=*/false);
-
-  if (report.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << report.substr(6);
-  EXPECT_EQ(report, "");
+  RunInChild([&](std::vector<std::string>& failures) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{echo.size() + 1, echo.size() + 1};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      failures.push_back("skip: cannot limit the file size");
+      return;
+    }
+    TStartButton start;
+    Check(failures, RaisesIoError([&] { start.Press(problem); }, EFBIG,
+                                  "E/A-Fehler " + std::to_string(EFBIG)));
+    Check(failures, start.Panel().rfind(expectedStart, 0) == 0, "the panel lacks the echo");
+    const std::vector<std::string>& lines = start.ausgabeMemo.lines;
+    Check(failures, !lines.empty() && lines.back() == "Phase 1 wird gestartet !",
+          "the panel does not end with the announcement of phase 1");
+    Check(failures, start.focus.calls == 0, "the focus step ran");
+    const std::string log = ReadBytes(problem + ".out");
+    Check(failures, log == echo + "P",
+          "the run log holds " + std::to_string(log.size()) + " bytes");
+  });
 }
 
 }  // namespace
