@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "ui/application.h"
 #include "ui/main_form.h"
 
 int main(int argc, char* argv[]) {
@@ -9,6 +10,8 @@ int main(int argc, char* argv[]) {
   // and the run log always use the point, so the C library keeps it. The window reads the user's
   // decimal separator through QLocale.
   std::setlocale(LC_NUMERIC, "C");
+  // The file dialog and the error box come from Qt: they speak the user's language too.
+  InstallQtTranslations();
   TForm1 Form1;
   Form1.show();
   return QApplication::exec();
