@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The desktop finds the window's menu entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(SIMPLEX_APP_ID));
   // QApplication adopts the user's locale for the C library as well; numbers in the problem file
   // and the run log always use the point, so the C library keeps it. The window reads the user's
   // decimal separator through QLocale.
