@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "platform/errors.h"
@@ -30,6 +34,16 @@ QString ApplicationTitle(const QString& programFilePath) {
     return name;
   }
   return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+bool InstallQtTranslations() {
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  QCoreApplication::installTranslator(translator.release());
+  return true;
 }
 
 void SetErrorBox(TErrorBox box) { ErrorBox() = std::move(box); }

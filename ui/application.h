@@ -17,6 +17,12 @@ QString ApplicationTitle(const QString& programFilePath);
 // button.
 using TErrorBox = std::function<void(QWidget* window, const QString& caption, const QString& text)>;
 
+// Loads Qt's own translations (qtbase) for the user's language from Qt's translation folder, so
+// that the open-file dialog and the error box speak the language of the desktop around the window
+// as the rest of it does (German on a German desktop). Returns whether a translation was found;
+// without one these texts stay English. The translation lives as long as the application object.
+bool InstallQtTranslations();
+
 // Replaces the way the error box is shown (tests intercept it); an empty function restores the
 // critical message box.
 void SetErrorBox(TErrorBox box);

@@ -15,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 #include <cfenv>
@@ -24,6 +23,7 @@
 
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "tests/gui/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "ui/application.h"
 #include "ui/window_services.h"
@@ -35,21 +35,6 @@ struct TShownBox {
   QString caption;
   QString text;
 };
-
-// Runs `act` on the first modal widget that opens (a dialog shown by exec()), from inside its
-// event loop.
-void WhenModalOpens(const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
 
 QStringList PanelLines(const QPlainTextEdit& panel) {
   return panel.toPlainText().split(QLatin1Char('\n'));
