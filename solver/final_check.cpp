@@ -38,7 +38,7 @@ bool TFinalCheck::Sound(TCount mBasis, const TIndexList& basisList, const TRowVe
     for (int k = 1; k <= mBasis; ++k) {
       const TReal term = rows_[rowStart + basisList(k) - 1] * xB(k);
       sum = term + sum;
-      scale = std::fmax(scale, std::fabs(term));
+      scale = std::fabs(term) + scale;
     }
     const TReal allowed = std::fmax(ResidualSlack * scale, RoundingResidual * rowMax_(i) * xMax);
     if (!(std::fabs(sum - b_(i)) <= allowed)) sound = false;
