@@ -41,9 +41,11 @@ inline constexpr TReal NegativeSlack = 1E-12L;
 // |b_i| + sum_j |A_ij x_j| ...
 inline constexpr TReal ResidualSlack = 1E-9L;
 
-// ... or, when that is larger, by this fraction of max_j |A_ij| * max |x|: the rounding noise
-// of a row whose terms are all of noise size (b_i = 0 at a degenerate vertex).
-inline constexpr TReal RoundingResidual = 1E-17L;
+// ... or, when that is larger, by the rounding noise of a row whose terms are all of noise size
+// (b_i = 0 at a degenerate vertex): this fraction of max_j |A_ij| * max |x|, but never more than
+// ResidualSlack itself (the floor 1 of the row's scale), so that noise growing with large data
+// is not passed off as a zero.
+inline constexpr TReal RoundingResidual = 1E-14L;
 
 // When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps
 // (the rule without a scale), so that "unbounded" is never said while such a row exists.

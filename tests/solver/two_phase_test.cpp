@@ -298,7 +298,7 @@ TWorkspace FixtureProblem(const std::string& name) {
   return w;
 }
 
-// Wide-range problems (entries from 1/64 to some 1E3, right-hand sides to 5E4) that the
+// Wide-range problems (entries from 1/64 to 1E5, right-hand sides to some 1E7) that the
 // absolute tolerance alone answered wrongly.
 TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
   for (const char* name : {
@@ -310,6 +310,9 @@ TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
            // called the feasible region empty.
            "tolerance-overdetermined-13x6.txt",
            "tolerance-degenerate-12x11.txt",
+           // Phase 1's residue of 4.5E-14 * sum |b| came from the updates of the inverse: the
+           // fresh inversion of its final basis finds the system feasible.
+           "tolerance-phase1-fresh-19x20.txt",
        }) {
     SCOPED_TRACE(name);
     const TWorkspace problem = FixtureProblem(name);
