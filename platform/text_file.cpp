@@ -117,20 +117,25 @@ void TTextFileWriter::Write(std::string_view text) { Append(text); }
 void TTextFileWriter::WriteLine(std::string_view text) {
   Append(text);
   Append("\r\n");
-  // Every line goes to the system when it is ended, so that a failed write (a full disk)
-  // raises at the statement that wrote the line, not later.
-  Flush();
 }
 
 void TTextFileWriter::Flush() {
+  if (used_ == 0) return;
+  if (failed_) {
+    // Text collected after a failed write would leave a gap in the file: it is refused with
+    // the error that the failure raised.
+    used_ = 0;
+    RaiseIoError(failedCode_, path_);
+  }
   std::size_t done = 0;
   while (done < used_) {
     const ssize_t wrote = ::write(fd_, buffer_.data() + done, used_ - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
+      failed_ = true;
+      failedCode_ = errno;
       used_ = 0;
-      RaiseIoError(err, path_);
+      RaiseIoError(failedCode_, path_);
     }
     done += static_cast<std::size_t>(wrote);
   }
