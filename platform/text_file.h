@@ -39,7 +39,7 @@ class TTextFileReader {
   int fd_ = -1;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  std::array<unsigned char, 65536> buffer_{};
+  std::array<unsigned char, 65536> buffer_;  // not zeroed: only what read() filled is read
 };
 
 // A text file created (or replaced) for writing: the run log. Text is given as UTF-8 and
@@ -82,5 +82,5 @@ class TTextFileWriter {
   bool failed_ = false;  // a system write failed: the file keeps its prefix, nothing follows
   int failedCode_ = 0;
   std::size_t used_ = 0;
-  std::array<char, 65536> buffer_{};
+  std::array<char, 65536> buffer_;  // not zeroed: only what was appended is written
 };
