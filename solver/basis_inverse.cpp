@@ -19,7 +19,9 @@
 
 namespace {
 
-// The columns of a pivot row that hold a nonzero entry, in increasing order.
+// The columns of a pivot row that hold a nonzero entry, in increasing order. Each was reached
+// through a checked access when it was listed, so the row operations that follow index plain
+// row pointers with them (index c - 1 for column c).
 struct TNonzeros {
   std::array<int, MaxRows> column{};
   int count = 0;
@@ -67,16 +69,20 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
       binvRow.column[static_cast<std::size_t>(binvRow.count++)] = c;
     }
     CheckFp();
+    const TReal* const wk = &W(k, 1);
+    const TReal* const binvk = &Binv(k, 1);
     for (int i = 1; i <= m; ++i) {
       const TReal f = W(i, k);
       if (i == k || f == 0) continue;
+      TReal* const wi = &W(i, 1);
+      TReal* const binvi = &Binv(i, 1);
       for (int t = 0; t < wRow.count; ++t) {
-        const int c = wRow.column[static_cast<std::size_t>(t)];
-        W(i, c) = W(i, c) - f * W(k, c);
+        const auto c = static_cast<std::size_t>(wRow.column[static_cast<std::size_t>(t)] - 1);
+        wi[c] = wi[c] - f * wk[c];
       }
       for (int t = 0; t < binvRow.count; ++t) {
-        const int c = binvRow.column[static_cast<std::size_t>(t)];
-        Binv(i, c) = Binv(i, c) - f * Binv(k, c);
+        const auto c = static_cast<std::size_t>(binvRow.column[static_cast<std::size_t>(t)] - 1);
+        binvi[c] = binvi[c] - f * binvk[c];
       }
       CheckFp();
     }
@@ -92,12 +98,14 @@ void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y) {
     pivotRow.column[static_cast<std::size_t>(pivotRow.count++)] = c;
   }
   CheckFp();
+  const TReal* const binvr = &Binv(r, 1);
   for (int i = 1; i <= m; ++i) {
     const TReal f = y(i);
     if (i == r || f == 0) continue;
+    TReal* const binvi = &Binv(i, 1);
     for (int t = 0; t < pivotRow.count; ++t) {
-      const int c = pivotRow.column[static_cast<std::size_t>(t)];
-      Binv(i, c) = Binv(i, c) - f * Binv(r, c);
+      const auto c = static_cast<std::size_t>(pivotRow.column[static_cast<std::size_t>(t)] - 1);
+      binvi[c] = binvi[c] - f * binvr[c];
     }
     CheckFp();
   }
