@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <array>
 #include <cerrno>
 #include <cfenv>
 #include <charconv>
@@ -19,6 +20,23 @@ constexpr int MaxRealToken = 64;
 // Far beyond the 80-bit range both ways (about 1E-4951 .. 1E4932) even with 64 mantissa
 // digits, so clamping a longer exponent to it changes no result.
 constexpr long ExponentClamp = 100000;
+
+// The exact range of the fast conversion of a real token: significands of at most 19 digits
+// (below 2^64) and powers of ten up to 10^27 (5^27 < 2^64), both exact in 80 bits.
+constexpr int MaxExactDigits = 19;
+constexpr int MaxExactPower = 27;
+
+constexpr std::array<long double, MaxExactPower + 1> MakePowersOfTen() {
+  std::array<long double, MaxExactPower + 1> powers{};
+  long double power = 1;
+  for (auto& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}
+
+constexpr std::array<long double, MaxExactPower + 1> PowersOfTen = MakePowersOfTen();
 
 [[noreturn]] void RaiseMalformed() { throw EInOutError(IoInvalidNumericInput); }
 
@@ -102,8 +120,9 @@ class TCLocale {
 };
 
 // Real token: [+|-] digits [. digits] [(E|e) [+|-] digit+], digits optional on both sides of
-// the point. The syntax is checked here; the value is then taken from a normalized text by
-// strtold_l, which rounds correctly to the 80-bit format.
+// the point. The syntax is checked here; the value is then formed exactly rounded, by one
+// multiplication or division when the digits and the power of ten are exact in 80 bits, else
+// from a normalized text by strtold_l, which rounds correctly to the 80-bit format.
 long double ConvertReal(const char* text, int length) {
   static const TCLocale cLocale;
 
@@ -117,11 +136,20 @@ long double ConvertReal(const char* text, int length) {
   const int mantissaStart = k;
   bool nonzero = false;
   bool seenPoint = false;
+  // The digits as an integer from the first nonzero one on, their count, and the count of
+  // digits after the point.
+  std::uint64_t significand = 0;
+  int significantDigits = 0;
+  int fractionDigits = 0;
   for (; k < length && (IsDigit(text[k]) || (text[k] == '.' && !seenPoint)); ++k) {
     if (text[k] == '.') {
       seenPoint = true;
-    } else if (text[k] != '0') {
-      nonzero = true;
+    } else {
+      nonzero = nonzero || text[k] != '0';
+      fractionDigits += seenPoint ? 1 : 0;
+      if (nonzero && ++significantDigits <= MaxExactDigits) {
+        significand = significand * 10 + static_cast<std::uint64_t>(text[k] - '0');
+      }
     }
     normal[used++] = text[k];
   }
@@ -143,6 +171,22 @@ long double ConvertReal(const char* text, int length) {
 
   // Only zero digits, or none at all (".", "e3"): a zero that keeps its sign.
   if (!nonzero) return negative ? -0.0L : 0.0L;
+
+  // value = significand * 10^scale. With at most 19 digits the significand is exact in the
+  // 64-bit mantissa, and so is 10^|scale| up to 10^27 (5^27 < 2^64): one multiplication or
+  // division, rounded once to nearest, then gives the correctly rounded value, as strtold_l
+  // would (Clinger's fast path). Neither can overflow or underflow; the inexact flag it may
+  // raise is put back as it was found.
+  const long scale = exponent - fractionDigits;
+  if (significantDigits <= MaxExactDigits && scale >= -MaxExactPower && scale <= MaxExactPower) {
+    const auto digits = static_cast<long double>(significand);
+    const long double power = PowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+    std::fexcept_t savedFlags;
+    std::fegetexceptflag(&savedFlags, FE_INEXACT);
+    const long double magnitude = scale < 0 ? digits / power : digits * power;
+    std::fesetexceptflag(&savedFlags, FE_INEXACT);
+    return negative ? -magnitude : magnitude;
+  }
 
   normal[used++] = 'e';
   char* const end = std::to_chars(normal + used, normal + sizeof normal - 1, exponent).ptr;

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/errors.h"
 
@@ -86,12 +89,21 @@ void TTextFileWriter::Append(std::string_view text) {
   std::size_t k = 0;
   while (k < text.size()) {
     if (used_ == buffer_.size()) Flush();
-    const auto byte = static_cast<unsigned char>(text[k]);
-    if (byte < 0x80) {
-      buffer_[used_++] = static_cast<char>(byte);
-      ++k;
+    // A run of ASCII characters is copied as it is, as far as the buffer has room.
+    const std::size_t room = std::min(buffer_.size() - used_, text.size() - k);
+    std::size_t ascii = 0;
+    for (std::uint64_t word = 0; ascii + sizeof word <= room; ascii += sizeof word) {
+      std::memcpy(&word, text.data() + k + ascii, sizeof word);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (ascii < room && static_cast<unsigned char>(text[k + ascii]) < 0x80) ++ascii;
+    if (ascii > 0) {
+      std::memcpy(buffer_.data() + used_, text.data() + k, ascii);
+      used_ += ascii;
+      k += ascii;
       continue;
     }
+    const auto byte = static_cast<unsigned char>(text[k]);
     // Decode one UTF-8 sequence; a malformed byte stands for itself as Windows-1252.
     const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
     const auto need = static_cast<std::size_t>(extra);
@@ -117,20 +129,25 @@ void TTextFileWriter::Write(std::string_view text) { Append(text); }
 void TTextFileWriter::WriteLine(std::string_view text) {
   Append(text);
   Append("\r\n");
-  // Every line goes to the system when it is ended, so that a failed write (a full disk)
-  // raises at the statement that wrote the line, not later.
-  Flush();
 }
 
 void TTextFileWriter::Flush() {
+  if (used_ == 0) return;
+  if (failed_) {
+    // Text collected after a failed write would leave a gap in the file: it is refused with
+    // the error that the failure raised.
+    used_ = 0;
+    RaiseIoError(failedCode_, path_);
+  }
   std::size_t done = 0;
   while (done < used_) {
     const ssize_t wrote = ::write(fd_, buffer_.data() + done, used_ - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
+      failed_ = true;
+      failedCode_ = errno;
       used_ = 0;
-      RaiseIoError(err, path_);
+      RaiseIoError(failedCode_, path_);
     }
     done += static_cast<std::size_t>(wrote);
   }

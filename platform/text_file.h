@@ -39,14 +39,23 @@ class TTextFileReader {
   int fd_ = -1;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  std::array<unsigned char, 65536> buffer_{};
+  std::array<unsigned char, 65536> buffer_;  // not zeroed: only what read() filled is read
 };
 
 // A text file created (or replaced) for writing: the run log. Text is given as UTF-8 and
 // written as single-byte Windows-1252 (characters it lacks become '?'); every line ends with
-// CR LF. Write collects the text of the current line; WriteLine ends the line and hands it to
-// the system at once. Every system write is checked, and a failure (a full disk included)
-// raises EInOutError at the WriteLine (or Close) that met it.
+// CR LF.
+//
+// Lines are collected in a buffer and handed to the system by Flush(): when the buffer is full,
+// at Close(), and whenever the owner calls it. Each system write is checked; the I/O test that
+// follows every Write and WriteLine is therefore that of the buffer, and a failure of the
+// system (a full disk included) raises EInOutError at the Flush (or Close) that met it. The
+// contract for a failed write, a full disk included:
+//   - the file on disk is an exact prefix of the whole log: the buffer is written in order, a
+//     partial write keeps the bytes the system took, and nothing is written after a failure;
+//   - the error is raised at the flush that met it, never later and never lost;
+//   - whoever shows lines elsewhere that depend on the log having been written (the output
+//     panel) flushes before each such line, so nothing is shown after a failed write.
 class TTextFileWriter {
  public:
   explicit TTextFileWriter(const std::string& path);
@@ -57,6 +66,9 @@ class TTextFileWriter {
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
+  // Hands everything collected so far to the system, raising on failure; does nothing when the
+  // buffer is empty. After a failure nothing more reaches the file.
+  void Flush();
   // Flushes and closes, raising on failure. Further writes raise code 103 (file not open).
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -64,10 +76,11 @@ class TTextFileWriter {
 
  private:
   void Append(std::string_view text);
-  void Flush();
 
   std::string path_;
   int fd_ = -1;
+  bool failed_ = false;  // a system write failed: the file keeps its prefix, nothing follows
+  int failedCode_ = 0;
   std::size_t used_ = 0;
-  std::array<char, 65536> buffer_{};
+  std::array<char, 65536> buffer_;  // not zeroed: only what was appended is written
 };

@@ -14,6 +14,27 @@
 
 namespace {
 
+// The output panel as the run sees it once the run log is open: every line added or clearing
+// first hands the collected log lines to the system, so the panel never shows a line the log
+// may still lose, and a failed write (a full disk) raises before the panel line that follows
+// it. The solver's panel lines go through it as well.
+class TLogFirstPanel final : public IOutputPanel {
+ public:
+  TLogFirstPanel(IOutputPanel& panel, TTextFileWriter& log) : panel_(panel), log_(log) {}
+  void AddLine(std::string_view line) override {
+    log_.Flush();
+    panel_.AddLine(line);
+  }
+  void Clear() override {
+    log_.Flush();
+    panel_.Clear();
+  }
+
+ private:
+  IOutputPanel& panel_;
+  TTextFileWriter& log_;
+};
+
 // The panel echo: counts, the matrix rows with their right-hand sides, the costs.
 void EchoToPanel(const TWorkspace& ws, IOutputPanel& ausgabeMemo) {
   std::string line;
@@ -132,14 +153,15 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   // what was written.
   const std::string logName = fileName + ".out";
   TTextFileWriter log(logName);
-  ausgabeMemo.Clear();
-  EchoToPanel(*ws, ausgabeMemo);
+  TLogFirstPanel panel(ausgabeMemo, log);
+  panel.Clear();
+  EchoToPanel(*ws, panel);
   EchoToLog(*ws, log);
-  ausgabeMemo.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
-  ausgabeMemo.AddLine("");
+  panel.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
+  panel.AddLine("");
 
-  SolveTwoPhase(*ws, log, ausgabeMemo);
-  ReportResult(*ws, log, ausgabeMemo);
+  SolveTwoPhase(*ws, log, panel);
+  ReportResult(*ws, log, panel);
   log.Close();
   focus.FocusStartButton();
 }

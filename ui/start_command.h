@@ -12,9 +12,14 @@
 // into a fresh all-zero workspace (a read error ends the press with the panel untouched and no
 // run log), create the run log <problem file>.out (replacing an old one), clear the panel,
 // echo the problem to the panel and the log, solve, report the result in both, list the
-// solution in the panel, close the log. Each line the command itself writes to the log is
-// handed to the system at once, so a full disk ends the press before the panel claims more.
-// The focus returns to the Start button only when the press ran to its end.
+// solution in the panel, close the log. The focus returns to the Start button only when the
+// press ran to its end.
+// The run log is buffered: its lines reach the system before every line added to the panel
+// (the solver's included), when the buffer is full and at the close. A failed write (a full
+// disk) therefore raises at the next of these flushes, not at the line that met it, and:
+//   - the run log on disk is an exact prefix of the whole log;
+//   - the panel shows no line added after the failed write, so never a result;
+//   - the error ends the press; the focus step is skipped.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,

@@ -1,13 +1,27 @@
-// Our whole run against GLPK's, side by side on the same problems:
+// Our whole run against GLPK's, side by side on the same problems.
+//
+// In process:
 //   ours: the Start command (problem file read, two-phase solve, run log written, panel filled);
 //   GLPK: the equivalent CPLEX LP file read, primal simplex, solution written to a file.
-// After the benchmarks it prints the ratio of our time to GLPK's for each problem.
+// Whole process (when glpsol can be started): `simplex-batch FILE` against
+// `glpsol --lp FILE.lp -o FILE.sol`, one process per run, on dense 50 x 50, dense 30 x 70,
+// AFIRO and the 2 x 3 example; optionally an older simplex-batch (--baseline) beside ours;
+// and, when simplex-batch takes several files, one call on 100 copies of each problem.
+// After the benchmarks it prints the ratios of our times to GLPK's (medians when the
+// benchmarks are repeated). bench/peer/run builds and runs it; see bench/README.md.
+//
+//   peer_bench [--batch PATH] [--baseline PATH] [--glpsol PATH] [benchmark flags]
+//   peer_bench --write-problems DIR    (writes the whole-process problems into DIR, runs nothing)
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <glpk.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -107,33 +121,209 @@ void BM_GlpkWholeRun(benchmark::State& state) {
 BENCHMARK(BM_OurWholeRun)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlpkWholeRun)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run, to print the ratios at the end.
+// ---- Whole processes ----
+
+extern "C" char** environ;
+
+// Starts argv[0] (searched in PATH) with standard output and error thrown away and waits for
+// it; the exit status, or -1 when it could not be started or did not exit.
+int RunProcess(const std::vector<std::string>& argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+constexpr int ManyFiles = 100;
+
+// One problem of the whole-process comparison: our problem file, GLPK's LP file, and a folder
+// of copies of the problem file for one call on many files.
+struct TProcessProblem {
+  std::string name;
+  std::string problemFile;
+  std::string lpFile;
+  std::string solutionFile;
+  std::vector<std::string> copies;
+};
+
+std::vector<TProcessProblem> WriteProcessProblems(const std::string& folder) {
+  struct TSource {
+    const char* name;
+    std::string text;
+  };
+  std::vector<TSource> sources = {
+      {"dense_50x50", ProblemFileText(Problems()[0].data)},
+      {"dense_30x70",
+       ProblemFileText(GenerateProblemOfKind(3070, TProblemKind::Optimal, 30, 70, true, true))},
+      {"afiro", ReadBytes(SIMPLEX_SOURCE_DIR "/tests/data/afiro.txt")},
+      {"example_2x3", ReadBytes(SIMPLEX_SOURCE_DIR "/tests/golden/example.txt")},
+  };
+  std::vector<TProcessProblem> list;
+  for (const TSource& source : sources) {
+    TProcessProblem p;
+    p.name = source.name;
+    p.problemFile = folder + "/" + p.name + ".txt";
+    p.lpFile = folder + "/" + p.name + ".lp";
+    p.solutionFile = folder + "/" + p.name + ".sol";
+    WriteBytes(p.problemFile, source.text);
+    glp_prob* lp = BuildGlpkProblem(ReadSimpleProblemFile(p.problemFile));
+    glp_write_lp(lp, nullptr, p.lpFile.c_str());
+    glp_delete_prob(lp);
+    const std::string many = folder + "/" + p.name + "-many";
+    std::filesystem::create_directory(many);
+    for (int k = 1; k <= ManyFiles; ++k) {
+      p.copies.push_back(many + "/" + std::to_string(k) + ".txt");
+      WriteBytes(p.copies.back(), source.text);
+    }
+    list.push_back(std::move(p));
+  }
+  return list;
+}
+
+// Registers one benchmark that runs `argv` as a process per iteration.
+void RegisterProcess(const std::string& name, std::vector<std::string> argv) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [argv](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   if (RunProcess(argv) != 0) {
+                                     state.SkipWithError(("failed: " + argv[0]).c_str());
+                                     break;
+                                   }
+                                 }
+                               })
+      ->UseRealTime()
+      ->Unit(benchmark::kMicrosecond);
+}
+
+// Whether `batch` takes several problem files in one call.
+bool TakesSeveralFiles(const std::string& batch, const TProcessProblem& p) {
+  return RunProcess({batch, p.copies[0], p.copies[1]}) == 0;
+}
+
+std::string Option(int argc, char** argv, const std::string& name, const std::string& fallback) {
+  for (int k = 1; k + 1 < argc; ++k) {
+    if (argv[k] == name) return argv[k + 1];
+  }
+  return fallback;
+}
+
+// Keeps the real time per iteration of every run (the median when repeated), to print the
+// ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.report_label][run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      const std::string key = run.run_name.function_name + "|" + run.report_label;
+      if (run.run_type == Run::RT_Iteration && medians.count(key) == 0) {
+        times[key] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times[key] = run.GetAdjustedRealTime();
+        medians[key] = true;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, std::map<std::string, double>> times;
+  // The time of `function` (label `label`), or a negative value when it did not run.
+  double Time(const std::string& function, const std::string& label = "") const {
+    const auto found = times.find(function + "|" + label);
+    return found == times.end() ? -1 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> times;
+  std::map<std::string, bool> medians;
 };
+
+std::string Cell(double value, const char* format) {
+  if (value < 0) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Ratio(double ours, double theirs) {
+  return ours < 0 || theirs <= 0 ? "n/a" : Cell(ours / theirs, "%.2f");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const std::string batch = Option(argc, argv, "--batch", SIMPLEX_BATCH);
+  const std::string baseline = Option(argc, argv, "--baseline", "");
+  const std::string glpsol = Option(argc, argv, "--glpsol", "glpsol");
+  const std::string keep = Option(argc, argv, "--write-problems", "");
+  if (!keep.empty()) {
+    // The problem files and LP files of the whole-process comparison, for profiling by hand.
+    std::filesystem::create_directories(keep);
+    WriteProcessProblems(keep);
+    return 0;
+  }
+
+  TTempDir folder("peer-bench-process");
+  std::vector<TProcessProblem> processProblems;
+  const bool haveGlpsol = RunProcess({glpsol, "--version"}) == 0;
+  bool several = false;
+  if (haveGlpsol) {
+    processProblems = WriteProcessProblems(folder.Path());
+    several = TakesSeveralFiles(batch, processProblems.back());
+    for (const TProcessProblem& p : processProblems) {
+      RegisterProcess("process/" + p.name + "/glpsol",
+                      {glpsol, "--lp", p.lpFile, "-o", p.solutionFile});
+      RegisterProcess("process/" + p.name + "/ours", {batch, p.problemFile});
+      if (!baseline.empty())
+        RegisterProcess("process/" + p.name + "/baseline", {baseline, p.problemFile});
+      if (several) {
+        std::vector<std::string> call = {batch};
+        call.insert(call.end(), p.copies.begin(), p.copies.end());
+        RegisterProcess("process/" + p.name + "/ours_many_files", call);
+      }
+    }
+  }
+
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  for (const auto& [label, byRun] : reporter.times) {
-    const auto ours = byRun.find("BM_OurWholeRun");
-    const auto glpk = byRun.find("BM_GlpkWholeRun");
-    if (ours == byRun.end() || glpk == byRun.end() || glpk->second <= 0) continue;
-    std::printf("%-18s ours %10.1f us   GLPK %10.1f us   ratio ours/GLPK %.2f\n", label.c_str(),
-                ours->second, glpk->second, ours->second / glpk->second);
+
+  std::printf("\nIn process, our whole run / GLPK's (read, solve, output written):\n");
+  for (const TPeerProblem& p : Problems()) {
+    const double ours = reporter.Time("BM_OurWholeRun", p.name);
+    const double glpk = reporter.Time("BM_GlpkWholeRun", p.name);
+    std::printf("  %-18s ours %10s us   GLPK %10s us   ratio ours/GLPK %s\n", p.name,
+                Cell(ours, "%.1f").c_str(), Cell(glpk, "%.1f").c_str(), Ratio(ours, glpk).c_str());
   }
+
+  std::printf("\nWhole process, wall time per run and ratio to one glpsol process:\n");
+  if (!haveGlpsol) {
+    std::printf("  n/a: %s cannot be started (Debian package glpk-utils)\n", glpsol.c_str());
+    return 0;
+  }
+  std::printf("  %-12s %10s %10s %8s %10s %8s %14s %8s\n", "problem", "glpsol us", "ours us",
+              "/glpsol", "before us", "/glpsol", "per file, 100", "/glpsol");
+  for (const TProcessProblem& p : processProblems) {
+    const std::string prefix = "process/" + p.name + "/";
+    const double glpk = reporter.Time(prefix + "glpsol");
+    const double ours = reporter.Time(prefix + "ours");
+    const double before = reporter.Time(prefix + "baseline");
+    const double many = reporter.Time(prefix + "ours_many_files");
+    const double perFile = many < 0 ? -1 : many / ManyFiles;
+    std::printf("  %-12s %10s %10s %8s %10s %8s %14s %8s\n", p.name.c_str(),
+                Cell(glpk, "%.0f").c_str(), Cell(ours, "%.0f").c_str(), Ratio(ours, glpk).c_str(),
+                Cell(before, "%.0f").c_str(), Ratio(before, glpk).c_str(),
+                Cell(perFile, "%.0f").c_str(), Ratio(perFile, glpk).c_str());
+  }
+  if (!several) std::printf("  (per file, 100: n/a, simplex-batch takes one file per call)\n");
   return 0;
 }

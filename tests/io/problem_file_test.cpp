@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,47 @@ TEST(ReadRealTest, ConvertsTokensCorrectlyRounded) {
     const long double got = ReadReal(file);
     EXPECT_TRUE(SameReal(got, row.value)) << got;
     EXPECT_EQ(file.Peek(), '\r') << "the separator after the token must stay unread";
+  }
+}
+
+// Tokens of up to 19 digits with a power of ten up to 10^27 either way are converted by one
+// exact-operand multiplication or division; beyond that by the C library. Both must give the
+// correctly rounded value, so both must agree with strtold_l to the bit, at the edges of the
+// fast range (19 and 20 digits, 10^27 and 10^28, leading zeros, trailing zeros) as inside it.
+TEST(ReadRealTest, AgreesWithTheCLibraryInsideAndBeyondTheExactRange) {
+  std::mt19937_64 gen(20261217);
+  std::vector<std::string> tokens = {"9999999999999999999",
+                                     "99999999999999999999",
+                                     "1e27",
+                                     "1e28",
+                                     "1e-27",
+                                     "1e-28",
+                                     "0.000000000000000000000000001",
+                                     "12345678901234567890e-20",
+                                     "1.06",
+                                     "-0.0000123",
+                                     "18446744073709551615",
+                                     "9223372036854775809e-27",
+                                     "4.9000000000000000000",
+                                     "7e+27"};
+  for (int k = 0; k < 3000; ++k) {
+    std::string digits = std::to_string(gen() % 10000000000000000000ULL);
+    digits.resize(1 + gen() % digits.size());
+    const std::size_t point = gen() % (digits.size() + 1);
+    std::string token = (gen() % 2 == 0 ? "-" : "") + digits.substr(0, point) + "." +
+                        digits.substr(point) + "e" +
+                        std::to_string(static_cast<int>(gen() % 61) - 30);
+    tokens.push_back(token);
+  }
+  TTempDir dir;
+  std::string text;
+  for (const std::string& token : tokens) text += token + "\n";
+  WriteBytes(dir.File("t.txt"), text);
+  TTextFileReader file(dir.File("t.txt"));
+  for (const std::string& token : tokens) {
+    const long double want = std::strtold(token.c_str(), nullptr);
+    const long double got = ReadReal(file);
+    ASSERT_TRUE(SameReal(got, want)) << token << ": " << got << " instead of " << want;
   }
 }
 

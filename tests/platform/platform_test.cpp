@@ -170,13 +170,38 @@ TEST(TextFileWriterTest, CreateFailuresRaiseTheirCodes) {
   }
 }
 
-TEST(TextFileWriterTest, FullDiskRaisesAtTheLineThatMetIt) {
+// Lines are collected and handed to the system by Flush: a full disk raises there, and text
+// collected after the failure is refused with the same error rather than written after a gap.
+TEST(TextFileWriterTest, FullDiskRaisesAtTheFlushThatMetIt) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TTextFileWriter log("/dev/full");
   log.Write("collected until the line ends");
-  EXPECT_THROW_MSG(log.WriteLine(), EInOutError, "E/A-Fehler 28");
-  EXPECT_NO_THROW(log.Close());  // nothing left to write
+  EXPECT_NO_THROW(log.WriteLine());
+  EXPECT_THROW_MSG(log.Flush(), EInOutError, "E/A-Fehler 28");
+  EXPECT_NO_THROW(log.Flush());  // nothing left to write
+  log.WriteLine("after the failure");
+  EXPECT_THROW_MSG(log.Close(), EInOutError, "E/A-Fehler 28");
   EXPECT_FALSE(log.IsOpen());
+}
+
+// A log several times the size of the buffer reaches the file whole and in order, flushed
+// when the buffer fills, whatever the line lengths.
+TEST(TextFileWriterTest, LogLargerThanTheBufferIsWrittenWhole) {
+  TTempDir dir;
+  const std::string path = dir.File("log.out");
+  std::string expected;
+  {
+    TTextFileWriter log(path);
+    for (int k = 0; k < 20000; ++k) {
+      const std::string line =
+          std::to_string(k) + std::string(static_cast<std::size_t>(k % 37), 'x');
+      log.WriteLine(line);
+      expected += line + "\r\n";
+    }
+    log.Close();
+  }
+  EXPECT_GT(expected.size(), 4u * 65536u);
+  EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST(TextFileReaderTest, PeeksAndStopsAtCtrlZ) {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fp_check.h"
@@ -191,6 +192,127 @@ TEST(UpdateInverseTest, LeavesRowsWithZeroEntryUnchanged) {
     EXPECT_EQ(Binv(2, j), before(2, j) / -4);
     EXPECT_EQ(Binv(3, j), before(3, j) - Binv(2, j));
   }
+}
+
+// The routines skip exact zeros (a zero multiplier, a zero pivot-row entry). The plain loops of
+// the method, without any skipping, are the reference: every entry must come out equal (a zero
+// may differ in its sign only), and every sum over the inverse that starts from +0, as xB, pi
+// and y do, must come out with the same bits, signed zeros included.
+void InvertBasisFullLoops(const TMatrix& A, int m, const TIndexList& basisList, TInverse& Binv) {
+  TInverse W;
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      W(j, i) = A(j, basisList(i));
+      Binv(j, i) = i == j ? 1.0L : 0.0L;
+    }
+  }
+  for (int k = 1; k <= m; ++k) {
+    int p = k;
+    TReal best = 0;
+    for (int r = k; r <= m; ++r) {
+      if (std::fabs(W(r, k)) > best) {
+        best = std::fabs(W(r, k));
+        p = r;
+      }
+    }
+    for (int c = k; c <= m && p != k; ++c) std::swap(W(k, c), W(p, c));
+    for (int c = 1; c <= m && p != k; ++c) std::swap(Binv(k, c), Binv(p, c));
+    if (std::fabs(W(k, k)) <= Eps) continue;
+    const TReal v = W(k, k);
+    for (int c = k + 1; c <= m; ++c) W(k, c) = W(k, c) / v;
+    for (int c = 1; c <= m; ++c) Binv(k, c) = Binv(k, c) / v;
+    for (int i = 1; i <= m; ++i) {
+      if (i == k) continue;
+      const TReal f = W(i, k);
+      for (int c = k + 1; c <= m; ++c) W(i, c) = W(i, c) - f * W(k, c);
+      for (int c = 1; c <= m; ++c) Binv(i, c) = Binv(i, c) - f * Binv(k, c);
+    }
+  }
+}
+
+void UpdateInverseFullLoops(TInverse& Binv, int m, int r, const TRowVector& y) {
+  for (int c = 1; c <= m; ++c) Binv(r, c) = Binv(r, c) / y(r);
+  for (int i = 1; i <= m; ++i) {
+    if (i == r) continue;
+    for (int c = 1; c <= m; ++c) Binv(i, c) = Binv(i, c) - y(i) * Binv(r, c);
+  }
+}
+
+// Entries equal (+0 == -0), and Binv.v and v.Binv from +0 identical to the bit.
+void ExpectSameInverse(const TInverse& got, const TInverse& want, int m, const TRowVector& v) {
+  for (int i = 1; i <= m; ++i) {
+    TReal gotRow = 0;
+    TReal wantRow = 0;
+    TReal gotCol = 0;
+    TReal wantCol = 0;
+    for (int j = 1; j <= m; ++j) {
+      ASSERT_EQ(got(i, j), want(i, j)) << "entry (" << i << ", " << j << ")";
+      gotRow = got(i, j) * v(j) + gotRow;
+      wantRow = want(i, j) * v(j) + wantRow;
+      gotCol = v(j) * got(j, i) + gotCol;
+      wantCol = v(j) * want(j, i) + wantCol;
+    }
+    EXPECT_EQ(gotRow, wantRow);
+    EXPECT_EQ(std::signbit(gotRow), std::signbit(wantRow)) << "row " << i;
+    EXPECT_EQ(gotCol, wantCol);
+    EXPECT_EQ(std::signbit(gotCol), std::signbit(wantCol)) << "column " << i;
+  }
+}
+
+// Sparse bases with negative pivots, negative zeros among the coefficients and zero entries
+// of the vector, from m = 1 to 50, then a chain of pivot updates on each.
+TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
+  int signsDiffered = 0;
+  for (const int m : {1, 2, 3, 7, 20, 50}) {
+    SCOPED_TRACE("m = " + std::to_string(m));
+    std::mt19937 gen(static_cast<unsigned>(m));
+    std::uniform_int_distribution<int> digit(-9, 9);
+    std::uniform_int_distribution<int> kind(0, 9);
+    TMatrix A;
+    for (int i = 1; i <= m; ++i) {
+      for (int j = 1; j <= 2 * m; ++j) {
+        const int k = kind(gen);
+        A(i, j) = k < 5 ? 0.0L : k < 7 ? -0.0L : digit(gen) / 7.0L;
+      }
+      A(i, i) = digit(gen) <= 0 ? -3 : 3;  // keeps the first basis regular
+    }
+    TRowVector v;
+    for (int j = 1; j <= m; ++j) v(j) = kind(gen) < 3 ? -0.0L : digit(gen) / 3.0L;
+    TIndexList basisList;
+    for (int k = 1; k <= m; ++k) basisList(k) = static_cast<std::uint8_t>(k);
+    TInverse got;
+    TInverse want;
+    ClearFpFlags();
+    InvertBasis(A, static_cast<TCount>(m), basisList, got);
+    InvertBasisFullLoops(A, m, basisList, want);
+    ExpectSameInverse(got, want, m, v);
+    for (int q = m + 1; q <= 2 * m; ++q) {
+      TRowVector y;
+      for (int i = 1; i <= m; ++i) {
+        for (int j = 1; j <= m; ++j) y(i) = got(i, j) * A(j, q) + y(i);
+      }
+      int r = 0;
+      for (int i = 1; i <= m; ++i) {
+        if (std::fabs(y(i)) > Eps && (r == 0 || std::fabs(y(i)) > std::fabs(y(r)))) r = i;
+      }
+      if (r == 0) continue;
+      UpdateInverse(got, static_cast<TCount>(m), static_cast<TCount>(r), y);
+      UpdateInverseFullLoops(want, m, r, y);
+      ExpectSameInverse(got, want, m, v);
+      basisList(r) = static_cast<std::uint8_t>(q);
+    }
+    EXPECT_NO_THROW(CheckFp());
+    InvertBasis(A, static_cast<TCount>(m), basisList, got);
+    InvertBasisFullLoops(A, m, basisList, want);
+    ExpectSameInverse(got, want, m, v);
+    for (int i = 1; i <= m; ++i) {
+      for (int j = 1; j <= m; ++j) {
+        if (std::signbit(got(i, j)) != std::signbit(want(i, j))) ++signsDiffered;
+      }
+    }
+  }
+  // The case the sums must absorb does occur: zeros whose sign the skipping changed.
+  EXPECT_GT(signsDiffered, 0);
 }
 
 }  // namespace

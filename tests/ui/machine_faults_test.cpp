@@ -83,8 +83,8 @@ bool ReportsSuccess(const std::vector<std::string>& panel) {
 
 // The disk fills up while the run log is written: a 64 KiB file system holds the problem and
 // the first part of a run log of more than twice that size. The run ends with the system's error
-// code for a full disk (ENOSPC), the log on disk is exactly the part that fitted, and no result is
-// reported.
+// code for a full disk (ENOSPC), raised when the buffered log is next handed to the system, the
+// log on disk is exactly the part that fitted, and no result is reported.
 TEST(MachineFaultsTest, FullDiskMidRunEndsWithIoErrorAndKeepsLogPrefix) {
   TTempDir normal;
   TTempDir small;

@@ -270,8 +270,9 @@ TEST(StartCommandTest, FullDiskEndsPressAfterPanelEcho) {
 }
 
 // The file size limit lets the log echo and one byte more through, so the first line of
-// phase 1 fails: the run ends at that write, the run log keeps exactly what was written, the
-// panel shows no more than the announcement of phase 1, and the error reaches the caller.
+// phase 1 fails when the log is next handed to the system (before the panel's next line): the
+// run ends there, the run log keeps exactly what the system took, the panel shows no more than
+// the announcement of phase 1, and the error reaches the caller.
 TEST(StartCommandTest, WriteFailingMidwayKeepsLogAndReportsNoResult) {
   const TTempDir dir;
   const std::string problem = StageProblem(dir, "example");
