@@ -199,8 +199,8 @@ TEST(BatchLocaleTest, GermanLocaleListsSolutionWithComma) {
 // published optimum in the panel and at the end of the run log, and a listing that names every
 // variable exactly once.
 TEST(BatchRealProblemTest, AfiroReachesPublishedOptimum) {
-  const std::string afiro = std::string(SIMPLEX_SHARED_DATA_DIR) + "/afiro.txt";
-  if (!FileExists(afiro)) GTEST_SKIP() << "the shared test data are not at " << afiro;
+  const std::string afiro = std::string(SIMPLEX_TEST_DATA_DIR) + "/afiro.txt";
+  ASSERT_TRUE(FileExists(afiro));
   const TTempDir dir;
   WriteBytes(dir.File("afiro.txt"), ReadBytes(afiro));
 
