@@ -19,6 +19,11 @@ struct TOurRun {
   long double zShown = 0;      // the objective value of the panel (3 decimals)
   std::vector<long double> x;  // the listed solution, x[j - 1] for variable j
   long double phase1Z = -1;    // the last objective value of phase 1 in the run log (2 decimals)
+  // A run ended at the iteration cap: the phase it was in, its iteration reports in that
+  // phase, and whether a basis (as a set of columns) came back within that phase.
+  int capPhase = 0;
+  int capReports = 0;
+  bool capBasisRepeats = false;
   std::vector<std::string> faults;  // ways in which the panel or the run log is malformed
 };
 
