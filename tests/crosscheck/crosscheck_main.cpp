@@ -227,6 +227,12 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
   return check;
 }
 
+// GLPK's answer: in double precision where the outcome is planted (it is checked against the
+// construction), in exact arithmetic where nothing is planted and GLPK is the reference.
+TReference Reference(const TProblemData& p) {
+  return p.known ? SolveWithGlpkSimplex(p) : SolveWithGlpkExact(p);
+}
+
 // A.x = b exactly (in 80-bit arithmetic, which is exact for the generated data).
 bool Satisfies(const TProblemData& p, const std::vector<long double>& x) {
   for (int i = 0; i < p.m; ++i) {
@@ -252,8 +258,7 @@ bool Fails(const TProblemData& p, const TTempDir& work) {
   const std::string path = work.File("shrink.txt");
   WriteBytes(path, ProblemFileText(p));
   TStats stats;
-  return Compare(p, RunOurs(path, p.n), SolveWithGlpkSimplex(p), "shrink", stats).fault >
-         TFault::IterationCap;
+  return Compare(p, RunOurs(path, p.n), Reference(p), "shrink", stats).fault > TFault::IterationCap;
 }
 
 // Greedy reduction: drop single rows, then single columns, while the problem still fails.
@@ -291,8 +296,7 @@ int Shrink(const std::string& path, const std::string& keep, const TTempDir& wor
   WriteBytes(out, ProblemFileText(p));
   TStats stats;
   WriteBytes(work.File("shrink.txt"), ProblemFileText(p));
-  const TCheck check =
-      Compare(p, RunOurs(work.File("shrink.txt"), p.n), SolveWithGlpkSimplex(p), out, stats);
+  const TCheck check = Compare(p, RunOurs(work.File("shrink.txt"), p.n), Reference(p), out, stats);
   std::printf("%s: m = %d, n = %d\n", out.c_str(), p.m, p.n);
   for (const auto& note : check.notes) std::printf("  - %s\n", note.c_str());
   return 0;
@@ -416,7 +420,7 @@ int main(int argc, char* argv[]) {
       const std::string text = ProblemFileText(p);
       const std::string name = "seed " + std::to_string(s) + " problem " + std::to_string(k);
       WriteBytes(problemPath, text);
-      const TReference ref = SolveWithGlpkSimplex(p);
+      const TReference ref = glpkOnly ? SolveWithGlpkSimplex(p) : Reference(p);
       TCheck check;
       if (glpkOnly) {
         if (!ref.solved || (p.known && ref.outcome != p.expected)) {
@@ -430,6 +434,10 @@ int main(int argc, char* argv[]) {
         }
       } else {
         check = Compare(p, RunOurs(problemPath, p.n), ref, name, stats);
+        if (verbose && !ref.solved) {
+          std::printf("GLPK gives no verdict on %s (%s): %s\n", name.c_str(), p.remark.c_str(),
+                      ref.note.c_str());
+        }
       }
       ++stats.problems;
       stats.kinds[KindName(p.kind)]++;
@@ -476,7 +484,7 @@ int main(int argc, char* argv[]) {
     // Run on a copy, so that the run log is written in the work folder.
     const std::string copy = work.File(std::filesystem::path(path).filename().string());
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-    const TCheck check = Compare(p, RunOurs(copy, p.n), SolveWithGlpkSimplex(p), path, stats);
+    const TCheck check = Compare(p, RunOurs(copy, p.n), Reference(p), path, stats);
     ++stats.problems;
     stats.ranges["file"]++;
     if (check.fault == TFault::None) continue;

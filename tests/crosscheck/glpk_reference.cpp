@@ -87,3 +87,13 @@ TReference SolveWithGlpkSimplex(const TProblemData& problem) {
   const int rc = glp_simplex(lp.get(), &parm);
   return Verdict(lp.get(), rc);
 }
+
+TReference SolveWithGlpkExact(const TProblemData& problem) {
+  TGlpkProblem lp(BuildGlpkProblem(problem));
+  const glp_smcp parm = Parameters();
+  const TReference rounded = Verdict(lp.get(), glp_simplex(lp.get(), &parm));
+  // The exact solver refuses a problem without rows or columns; the rounded verdict stands
+  // there (nothing to round).
+  if (problem.m == 0 || problem.n == 0) return rounded;
+  return Verdict(lp.get(), glp_exact(lp.get(), &parm));
+}
