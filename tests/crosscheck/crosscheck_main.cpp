@@ -175,7 +175,7 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
   if (ours.outcome != expected) {
     check.Add(TFault::WrongVerdict,
               std::string("we find ") + OutcomeName(ours.outcome) + ", the reference " +
-                  OutcomeName(expected) + (p.known ? " by construction" : "") +
+                  OutcomeName(expected) + (p.known ? " (known)" : "") +
                   " (GLPK: " + (glpk.solved ? OutcomeName(glpk.outcome) : glpk.note.c_str()) +
                   (glpkFeasibleX ? ", with a feasible solution" : "") + ")");
     return check;
@@ -219,7 +219,7 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
     }
     if (gap > Tolerance) {
       check.Add(TFault::WrongOptimum,
-                Format(p.knownZ ? "our optimum c.x = %.15Lg, the planted optimum %.15Lg"
+                Format(p.knownZ ? "our optimum c.x = %.15Lg, the known optimum %.15Lg"
                                 : "our optimum c.x = %.15Lg, GLPK's %.15Lg",
                        z, reference));
     }
@@ -227,10 +227,24 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
   return check;
 }
 
-// GLPK's answer: in double precision where the outcome is planted (it is checked against the
-// construction), in exact arithmetic where nothing is planted and GLPK is the reference.
+// GLPK's answer. Where the outcome or the optimum is planted, its double-precision simplex
+// (only compared with the construction). Where GLPK is the reference, its double-precision and
+// its exact rational simplex must agree: each misjudges some problems (the double one on
+// wide-range data, the exact one on some systems with redundant equations); where they
+// disagree GLPK gives no verdict.
 TReference Reference(const TProblemData& p) {
-  return p.known ? SolveWithGlpkSimplex(p) : SolveWithGlpkExact(p);
+  const TReference rounded = SolveWithGlpkSimplex(p);
+  if (p.knownZ || (p.known && p.expected != TOutcome::Optimum)) return rounded;
+  TReference exact = SolveWithGlpkExact(p);
+  if (!rounded.solved || !exact.solved || rounded.outcome != exact.outcome ||
+      (exact.outcome == TOutcome::Optimum && std::fabs(rounded.z - exact.z) > Scaled(exact.z))) {
+    TReference none;
+    none.note = std::string("GLPK's double and exact simplex disagree: ") +
+                (rounded.solved ? OutcomeName(rounded.outcome) : rounded.note.c_str()) + ", " +
+                (exact.solved ? OutcomeName(exact.outcome) : exact.note.c_str());
+    return none;
+  }
+  return exact;
 }
 
 // A.x = b exactly (in 80-bit arithmetic, which is exact for the generated data).
