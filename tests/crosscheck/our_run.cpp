@@ -217,6 +217,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
       ExplainCap(ReadWhole(problemPath + ".out"), run);
     } else if (dynamic_cast<const ERangeError*>(&e) != nullptr) {
       run.errorKind = TErrorKind::Range;
+    } else if (dynamic_cast<const ENumericallyUnstable*>(&e) != nullptr) {
+      run.errorKind = TErrorKind::Unstable;
     } else {
       throw;
     }
