@@ -46,6 +46,8 @@ glp_smcp Parameters() {
   parm.msg_lev = GLP_MSG_OFF;
   parm.meth = GLP_PRIMAL;
   parm.presolve = GLP_OFF;
+  // GLPK's simplex can circle on wide-range data; a run cut short gives no verdict.
+  parm.it_lim = 20000;
   return parm;
 }
 
@@ -91,6 +93,7 @@ TReference SolveWithGlpkSimplex(const TProblemData& problem) {
 TReference SolveWithGlpkExact(const TProblemData& problem) {
   TGlpkProblem lp(BuildGlpkProblem(problem));
   const glp_smcp parm = Parameters();
+  glp_scale_prob(lp.get(), GLP_SF_AUTO);
   const TReference rounded = Verdict(lp.get(), glp_simplex(lp.get(), &parm));
   // The exact solver refuses a problem without rows or columns; the rounded verdict stands
   // there (nothing to round).
