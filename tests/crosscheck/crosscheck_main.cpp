@@ -479,6 +479,15 @@ int main(int argc, char* argv[]) {
       WriteBytes(kept, text);
       Report("FAIL", what, replay, kept, check);
     }
+    if (seeds > 1 && count > 0) {
+      // A line per seed, so that a long soak shows where it stands.
+      std::printf("seed %llu done: %d problems so far, %d failed, %d at the iteration cap\n",
+                  static_cast<unsigned long long>(s), stats.problems, failed,
+                  stats.faults.count(TFault::IterationCap) != 0
+                      ? stats.faults.at(TFault::IterationCap)
+                      : 0);
+      std::fflush(stdout);
+    }
   }
 
   for (const auto& given : files) {
