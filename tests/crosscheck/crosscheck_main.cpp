@@ -147,8 +147,10 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
     }
     return check;
   }
+  // A malformed run log or listing fails the run; the verdict is judged all the same when the
+  // panel shows one, since a wrong verdict is the graver fault.
   for (const auto& fault : ours.faults) check.Add(TFault::Malformed, fault);
-  if (check.fault != TFault::None) return check;
+  if (!ours.outcomeShown) return check;
   stats.outcomes[OutcomeName(ours.outcome)]++;
 
   std::string where;

@@ -103,7 +103,9 @@ void CheckPanel(const std::vector<std::string>& lines, const std::string& logNam
     ParseListing(lines, k + 4, n, run);
   } else {
     run.faults.push_back("the panel does not end with the result of one outcome");
+    return;
   }
+  run.outcomeShown = true;
 }
 
 void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& run) {

@@ -14,7 +14,8 @@ struct TOurRun {
   bool completed = false;  // false: an error ended the command (`error` holds its message)
   std::string error;
   TErrorKind errorKind = TErrorKind::None;
-  int ioCode = 0;  // the code of an EInOutError
+  int ioCode = 0;             // the code of an EInOutError
+  bool outcomeShown = false;  // whether the panel ends with the result of one outcome
   TOutcome outcome = TOutcome::Optimum;
   long double zShown = 0;      // the objective value of the panel (3 decimals)
   std::vector<long double> x;  // the listed solution, x[j - 1] for variable j
