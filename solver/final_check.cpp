@@ -38,9 +38,10 @@ bool TFinalCheck::Sound(TCount mBasis, const TIndexList& basisList, const TRowVe
     for (int k = 1; k <= mBasis; ++k) {
       const TReal term = rows_[rowStart + basisList(k) - 1] * xB(k);
       sum = term + sum;
-      scale = std::fmax(scale, std::fabs(term));
+      scale = std::fabs(term) + scale;
     }
-    const TReal allowed = std::fmax(ResidualSlack * scale, RoundingResidual * rowMax_(i) * xMax);
+    const TReal noise = std::fmin(RoundingResidual * rowMax_(i) * xMax, ResidualSlack);
+    const TReal allowed = std::fmax(ResidualSlack * scale, noise);
     if (!(std::fabs(sum - b_(i)) <= allowed)) sound = false;
   }
   if (std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID) != 0) sound = false;

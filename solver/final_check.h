@@ -14,8 +14,8 @@ class TFinalCheck {
 
   // True when x, with x_j = xB(k) for j = basisList(k) (k = 1..mBasis) and 0 otherwise, has
   //   x_j >= -NegativeSlack * max |x|                               for every j, and
-  //   |sum_j A_ij x_j - b_i| <= max(ResidualSlack * max(|b_i|, max_j |A_ij x_j|),
-  //                                 RoundingResidual * max_j |A_ij| * max |x|)
+  //   |sum_j A_ij x_j - b_i| <= max(ResidualSlack * (|b_i| + sum_j |A_ij x_j|),
+  //                                 min(RoundingResidual * max_j |A_ij| * max |x|, ResidualSlack))
   // for every row i of the problem as read (the second bound admits the rounding noise of a
   // row whose terms are all of noise size, as at a degenerate vertex); a basic column above n, or a
   // floating-point fault while checking, fails the check. Raises nothing and leaves the

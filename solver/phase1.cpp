@@ -157,7 +157,16 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
   trace.phase1Exchanges = tally.exchanges;
   trace.cycling = trace.cycling || tally.cycling;
 
-  infeasible = !FeasibleAfterPhase1(z, SumOfMagnitudes(b, m));
+  const TReal sumAbsB = SumOfMagnitudes(b, m);
+  infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+  if (infeasible) {
+    // The residue may be the rounding that the updates of the inverse accumulated: judge once
+    // more by the sum of the artificial values from a fresh inversion of the final basis, which
+    // the walk then uses.
+    InvertBasis(A, m, basisList, Binv);
+    ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
+    infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+  }
   if (!infeasible) {
     WalkOverBasis(A, m, n, b, basisList, nonbasisList, Binv, trace, log);
     CompactNonbasis(n, nonbasisList);

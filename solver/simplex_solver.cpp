@@ -8,6 +8,9 @@
 
 namespace {
 
+// Steps of iterative refinement that the fresh values may take to pass the final check.
+constexpr int RefinementSteps = 3;
+
 // One step of iterative refinement of xB = B^-1.b on the reduced system: r := b - B.xB, then
 // xB := xB + Binv.r and z := cB.xB. It removes the error that the inverse's rounding left in xB
 // as far as the basis's condition allows.
@@ -43,11 +46,13 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
     TRowVector freshXB;
     TReal freshZ = 0;
     ComputeBasicValues(Binv, m, b, c, basisList, freshXB, freshZ);
-    RefineBasicValues(A, m, b, c, basisList, Binv, freshXB, freshZ);
-    if (check.Sound(m, basisList, freshXB)) {
-      xB = freshXB;
-      z = freshZ;
-      return;
+    for (int step = 0; step <= RefinementSteps; ++step) {
+      if (check.Sound(m, basisList, freshXB)) {
+        xB = freshXB;
+        z = freshZ;
+        return;
+      }
+      if (step < RefinementSteps) RefineBasicValues(A, m, b, c, basisList, Binv, freshXB, freshZ);
     }
     if (attempt == 2) throw ENumericallyUnstable();
     TColVector d;

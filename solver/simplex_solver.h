@@ -62,7 +62,8 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 
 // RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true: rows with
 // b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials,
-// feasible when that sum is below max(Eps, 1E-14 * sum |b_i|); then every artificial variable
+// feasible when that sum is below max(Eps, 1E-14 * sum |b_i|), judged once more from a fresh
+// inversion of the final basis when the iterations' sum is not; then every artificial variable
 // still basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above
 // Eps and not negligible beside max |y|, or its equation is dropped
 // as redundant (also when the column stands at a position other than its equation's, and also

@@ -38,11 +38,13 @@ inline bool UsableReplacementPivot(TReal yi, TReal yMax) {
 inline constexpr TReal NegativeSlack = 1E-12L;
 
 // The final check: row i of A.x = b may miss b_i by at most this fraction of the row's scale
-// max(|b_i|, max_j |A_ij x_j|) ...
-inline constexpr TReal ResidualSlack = 1E-8L;
+// |b_i| + sum_j |A_ij x_j| ...
+inline constexpr TReal ResidualSlack = 1E-9L;
 
-// ... or, when that is larger, by this fraction of max_j |A_ij| * max |x|: the rounding noise
-// of a row whose terms are all of noise size (b_i = 0 at a degenerate vertex).
+// ... or, when that is larger, by the rounding noise of a row whose terms are all of noise size
+// (b_i = 0 at a degenerate vertex): this fraction of max_j |A_ij| * max |x|, but never more than
+// ResidualSlack itself (the floor 1 of the row's scale), so that noise growing with large data
+// is not passed off as a zero.
 inline constexpr TReal RoundingResidual = 1E-14L;
 
 // When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps

@@ -50,7 +50,7 @@ constexpr TReal Exact = 2000.0L / 1001;
 INSTANTIATE_TEST_SUITE_P(
     Cases, FinalCheckSoundTest,
     ::testing::Values(SoundCase{"exact", {Exact, Exact}, true},
-                      // 1E-9 relative off: within 1E-8 of the rows' scales (2000 and 2).
+                      // 1E-9 relative off: within 1E-9 of the rows' scales (4000 and 4).
                       SoundCase{"rounding_size_error", {Exact * (1 + 1E-9L), Exact}, true},
                       SoundCase{"residual_beyond_row_scale", {Exact * (1 + 1E-7L), Exact}, false},
                       SoundCase{"plainly_negative", {-Exact, -Exact}, false}),

@@ -11,7 +11,9 @@
 
 #include "platform/fp_check.h"
 #include "platform/text_file.h"
+#include "solver/cycling_guard.h"
 #include "solver/simplex_solver.h"
+#include "solver/simplex_steps.h"
 #include "tests/solver/solver_test_support.h"
 
 namespace {
@@ -386,6 +388,56 @@ TEST(IterationCapTest, EndsACallAfter10000Iterations) {
   smaller.Iterate();
   EXPECT_EQ(LinesStartingWith(smaller.log, "Basis/Werte").size(), 8192u);
   EXPECT_TRUE(smaller.bounded);
+}
+
+}  // namespace
+
+namespace {
+
+// Pricing skips the terms whose entry A(j, col) is 0, which is exact except while d(k) is -0:
+// -0 - (+0) = -0 but -0 - (-0) = +0, and the run log writes -0 as "-0.000".
+TEST(PriceColumnsTest, KeepsTheSignOfAZeroReducedCostOfACostOfMinusZero) {
+  struct Row {
+    TReal cost;
+    TReal pi;
+    bool negativeZero;  // d(1) = cost - pi * 0
+  };
+  for (const Row& row :
+       {Row{-0.0L, -2, false}, Row{-0.0L, 2, true}, Row{0.0L, -2, false}, Row{0.0L, 2, false}}) {
+    TMatrix A;  // A(1, 1) = +0
+    TColVector c;
+    c(1) = row.cost;
+    TIndexList nonbasisList;
+    nonbasisList(1) = 1;
+    TRowVector pi;
+    pi(1) = row.pi;
+    TColVector d;
+    ClearFpFlags();
+    PriceColumns(A, 1, 1, c, nonbasisList, pi, d);
+    EXPECT_EQ(d(1), 0);
+    EXPECT_EQ(std::signbit(d(1)), row.negativeZero)
+        << std::signbit(row.cost) << " " << static_cast<double>(row.pi);
+  }
+}
+
+TEST(CyclingGuardTest, RecognisesEveryRepeatWhileItsTableGrows) {
+  // 300 distinct states of 3 columns (beyond the first table of 64 slots), each seen twice.
+  TCyclingGuard guard(3);
+  TIndexList basisList;
+  TIndexList nonbasisList;
+  auto state = [&](int k) {
+    basisList(1) = static_cast<std::uint8_t>(1 + k % 7);
+    basisList(2) = static_cast<std::uint8_t>(1 + k / 7 % 7);
+    nonbasisList(1) = static_cast<std::uint8_t>(1 + k / 49);
+  };
+  for (int k = 0; k < 300; ++k) {
+    state(k);
+    EXPECT_FALSE(guard.SeenBefore(2, 1, basisList, nonbasisList)) << k;
+  }
+  for (int k = 299; k >= 0; --k) {
+    state(k);
+    EXPECT_TRUE(guard.SeenBefore(2, 1, basisList, nonbasisList)) << k;
+  }
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "solver/tolerances.h"
 #include "tests/solver/solver_test_support.h"
 
 namespace {
@@ -218,43 +221,165 @@ TWorkspace FullCapacityProblem(int support) {
   return w;
 }
 
+// The optimum that w reports for `problem`: x >= 0 and A.x = b for the problem as read, within
+// 1E-9 of max(1, the row's magnitude), c.x = z, and no nonbasic column with a reduced cost below
+// -1E-9 * max(1, |c|).
+void ExpectVerifiedOptimum(const TWorkspace& problem, const TWorkspace& w) {
+  ASSERT_FALSE(w.infeasible);
+  ASSERT_FALSE(w.unbounded);
+  std::vector<TReal> x(w.n + 1, 0);
+  TReal xMax = 1;
+  for (int k = 1; k <= w.m; ++k) {
+    ASSERT_LE(w.basisList(k), w.n);
+    x[w.basisList(k)] = w.xB(k);
+    xMax = std::fmax(xMax, std::fabs(w.xB(k)));
+  }
+  for (int k = 1; k <= w.m; ++k) EXPECT_GT(w.xB(k), -1E-9L * xMax) << "x" << w.basisList(k);
+  for (int i = 1; i <= problem.m; ++i) {
+    TReal lhs = 0;
+    TReal size = std::fabs(problem.b(i));
+    for (int j = 1; j <= w.n; ++j) {
+      lhs += problem.A(i, j) * x[j];
+      size += std::fabs(problem.A(i, j) * x[j]);
+    }
+    EXPECT_LT(std::fabs(lhs - problem.b(i)), 1E-9L * std::fmax(1.0L, size)) << "row " << i;
+  }
+  TReal cx = 0;
+  TReal cSize = 1;
+  for (int j = 1; j <= w.n; ++j) {
+    cx += problem.c(j) * x[j];
+    cSize = std::fmax(cSize, std::fabs(problem.c(j) * x[j]));
+  }
+  EXPECT_LT(std::fabs(cx - w.z), 1E-9L * cSize);
+  TInverse Binv;
+  InvertBasis(w.A, w.m, w.basisList, Binv);
+  for (int k = 1; k <= w.n - w.m; ++k) {
+    const int col = w.nonbasisList(k);
+    TReal d = w.c(col);
+    TReal dSize = std::fmax(1.0L, std::fabs(d));
+    for (int i = 1; i <= w.m; ++i) {
+      TReal pi = 0;
+      for (int j = 1; j <= w.m; ++j) pi += w.c(w.basisList(j)) * Binv(j, i);
+      d -= pi * w.A(i, col);
+      dSize = std::fmax(dSize, std::fabs(pi * w.A(i, col)));
+    }
+    EXPECT_GT(d, -1E-9L * dSize) << "column " << col;
+  }
+}
+
 TEST(SolveTwoPhaseTest, SolvesFullCapacityProblemsToAVerifiedOptimum) {
   for (const int support : {MaxRows, 5}) {
     SCOPED_TRACE(support);
     const TWorkspace problem = FullCapacityProblem(support);
     TWorkspace w = problem;
     Solve(w);
-    ASSERT_FALSE(w.infeasible);
-    ASSERT_FALSE(w.unbounded);
-    // x from the final basis: feasible for the problem as read ...
-    std::vector<TReal> x(w.n + 1, 0);
-    for (int k = 1; k <= w.m; ++k) {
-      ASSERT_LE(w.basisList(k), w.n);
-      x[w.basisList(k)] = w.xB(k);
-      EXPECT_GT(w.xB(k), -1E-9L);
-    }
-    for (int i = 1; i <= problem.m; ++i) {
-      TReal lhs = 0;
-      for (int j = 1; j <= w.n; ++j) lhs += problem.A(i, j) * x[j];
-      EXPECT_LT(std::fabs(lhs - problem.b(i)), 1E-9L) << "row " << i;
-    }
-    TReal cx = 0;
-    for (int j = 1; j <= w.n; ++j) cx += problem.c(j) * x[j];
-    EXPECT_LT(std::fabs(cx - w.z), 1E-9L);
-    // ... and optimal: no nonbasic column has a negative reduced cost c_j - pi.A_j.
-    TInverse Binv;
-    InvertBasis(w.A, w.m, w.basisList, Binv);
-    for (int k = 1; k <= w.n - w.m; ++k) {
-      const int col = w.nonbasisList(k);
-      TReal d = w.c(col);
-      for (int i = 1; i <= w.m; ++i) {
-        TReal pi = 0;
-        for (int j = 1; j <= w.m; ++j) pi += w.c(w.basisList(j)) * Binv(j, i);
-        d -= pi * w.A(i, col);
-      }
-      EXPECT_GT(d, -1E-9L) << "column " << col;
-    }
+    ExpectVerifiedOptimum(problem, w);
   }
+}
+
+// A problem file of the cross-check's fixtures (m n and a comment on the first line, then the
+// rows with their right-hand sides, then the costs), read without the tool's reader.
+TWorkspace FixtureProblem(const std::string& name) {
+  std::istringstream in(
+      ReadBytes(std::string(SIMPLEX_SOURCE_DIR) + "/tests/crosscheck/fixtures/" + name));
+  TWorkspace w;
+  int m = 0;
+  int n = 0;
+  in >> m >> n;
+  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  w.m = static_cast<TCount>(m);
+  w.n = static_cast<TCount>(n);
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= n; ++j) in >> w.A(i, j);
+    in >> w.b(i);
+  }
+  for (int j = 1; j <= n; ++j) in >> w.c(j);
+  EXPECT_TRUE(static_cast<bool>(in)) << name;
+  return w;
+}
+
+// Wide-range problems (entries from 1/64 to 1E5, right-hand sides to some 1E7) that the
+// absolute tolerance alone answered wrongly.
+TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
+  for (const char* name : {
+           // A basic value of -1.4E-14 gave a negative ratio that won with a pivot y(r) = 1E-10
+           // beside max |y| = 3.1E5; the listed optimum had x9 = -42.4.
+           "fault-negative-ratio-pivot-11x13.txt",
+           "fault-negative-ratio-pivot-42x48.txt",
+           // Consistent and overdetermined: phase 1 ended with a residue just above 1E-11 and
+           // called the feasible region empty.
+           "tolerance-overdetermined-13x6.txt",
+           "tolerance-degenerate-12x11.txt",
+           // Phase 1's residue of 4.5E-14 * sum |b| came from the updates of the inverse: the
+           // fresh inversion of its final basis finds the system feasible.
+           "tolerance-phase1-fresh-19x20.txt",
+       }) {
+    SCOPED_TRACE(name);
+    const TWorkspace problem = FixtureProblem(name);
+    TWorkspace w = problem;
+    Solve(w);
+    ExpectVerifiedOptimum(problem, w);
+  }
+}
+
+TEST(SolveTwoPhaseTest, KeepsAPhase1MarginOfTheDataScaleInfeasible) {
+  // x1 + x2 = 1E6 and x1 + x2 = 1E6 + 2^-20: phase 1 ends at z = 2^-20 (about 9.5E-7), above
+  // 1E-14 * sum |b| = 2E-8 although it would pass a tolerance of 1E-11 * sum |b|.
+  TProblem problem(2, 2, {{1, 1, 1E6L}, {1, 1, 1E6L + 0x1p-20L}}, {1, 1});
+  Solve(problem.w);
+  EXPECT_TRUE(problem.w.infeasible);
+}
+
+TEST(FeasibleAfterPhase1Test, ScalesTheThresholdWithTheRightHandSide) {
+  struct Row {
+    TReal z;
+    TReal sumAbsB;
+    bool feasible;
+  };
+  for (const Row& row :
+       {Row{0, 0, true}, Row{Eps * 0.99L, 10, true}, Row{Eps, 10, false}, Row{Eps, 1E4L, true},
+        Row{0.99E-10L, 1E4L, true}, Row{1.01E-10L, 1E4L, false}, Row{1E-6L, 1E9L, true},
+        Row{1.01E-5L, 1E9L, false}}) {
+    EXPECT_EQ(FeasibleAfterPhase1(row.z, row.sumAbsB), row.feasible)
+        << static_cast<double>(row.z) << " " << static_cast<double>(row.sumAbsB);
+  }
+}
+
+// The workspace door's record of a solve.
+TEST(SolveTwoPhaseTest, RecordsExchangesDropsAndCyclingInTheTrace) {
+  // Equations 1 (0 = 0) and 3 (a copy of 2) are dropped; the log names the second drop as
+  // equation 2, its number after the first drop, the trace as 3, its number as read.
+  TProblem redundant(3, 2, {{0, 0, 0}, {1, 1, 2}, {1, 1, 2}}, {1, 1});
+  redundant.w.trace.phase2Exchanges = 99;  // reset by the door
+  const TSolveResult result = Solve(redundant.w);
+  const TSolveTrace& trace = redundant.w.trace;
+  EXPECT_NE(result.log.find("Gleichung 2 war ueberfluessig !"), std::string::npos);
+  ASSERT_EQ(trace.droppedCount, 2);
+  EXPECT_EQ(trace.droppedEquations(1), 1);
+  EXPECT_EQ(trace.droppedEquations(2), 3);
+  const std::size_t phase2 = result.log.find("Phase 2 wird gestartet !");
+  auto exchangesIn = [&](std::size_t from, std::size_t to) {
+    int count = 0;
+    for (std::size_t at = result.log.find("Tausche", from); at < to;
+         at = result.log.find("Tausche", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(trace.phase1Exchanges, exchangesIn(0, phase2));
+  EXPECT_EQ(trace.phase2Exchanges, exchangesIn(phase2, std::string::npos));
+  EXPECT_GT(trace.phase1Exchanges, 0);
+  EXPECT_FALSE(trace.cycling);
+
+  // Beale's problem cycles in phase 2 (see the cycling safeguard's tests).
+  TProblem beale(3, 7,
+                 {{0.5L, -5.5L, -2.5L, 9, 1, 0, 0, 0},
+                  {0.5L, -1.5L, -0.5L, 1, 0, 1, 0, 0},
+                  {1, 0, 0, 0, 0, 0, 1, 1}},
+                 {-10, 57, 9, 24, 0, 0, 0});
+  Solve(beale.w);
+  EXPECT_TRUE(beale.w.trace.cycling);
+  EXPECT_EQ(beale.w.trace.droppedCount, 0);
 }
 
 }  // namespace
