@@ -111,7 +111,7 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus) {
+                     IStartButtonFocus& focus, TWorkspace* finalState) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -142,5 +142,6 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                 ausgabeMemo, ws->xB, ws->z, ws->infeasible, ws->unbounded);
   ReportResult(*ws, log, ausgabeMemo);
   log.Close();
+  if (finalState != nullptr) *finalState = *ws;
   focus.FocusStartButton();
 }

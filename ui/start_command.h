@@ -6,6 +6,7 @@
 // standard error box); every file it opened is closed on the way out.
 
 #include "platform/output_panel.h"
+#include "solver/workspace.h"
 
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
@@ -14,8 +15,11 @@
 // echo the problem to the panel and the log, solve, report the result in both, list the
 // solution in the panel, close the log. Each line the command itself writes to the log is
 // handed to the system at once, so a full disk ends the press before the panel claims more.
-// The focus returns to the Start button only when the press ran to its end.
+// The focus returns to the Start button only when the press ran to its end. When `finalState`
+// is given, it receives a copy of the workspace as the press ran to its end (the final basis,
+// the result and the record of the solve), for reports beyond the panel; an error leaves it
+// untouched.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus);
+                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr);
