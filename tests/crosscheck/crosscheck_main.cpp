@@ -3,7 +3,7 @@
 // solution (see README.md beside this file).
 //
 //   crosscheck [--seed S] [--count N] [--first K] [--skip K1,K2,...] [--keep DIR] [--verbose]
-//              [--glpk-only] [FILE[=Z|=tolerance]]...
+//              [--glpk-only] [--exact] [FILE[=Z|=tolerance]]...
 //   crosscheck --shrink FILE [--keep DIR]
 //
 // Problem k of a run (k = K .. K+N-1) depends on S and k alone, so a failing problem is
@@ -13,6 +13,9 @@
 // the failing problem files are kept in DIR (default: the working folder), with --verbose also
 // those of tolerance verdicts.
 // --skip passes over the numbered problems (known faults kept as fixtures elsewhere).
+// --exact also runs each problem as simplex-batch --exact does: the exact answer must exist,
+// pass its check and have the outcome the problem was made for; the closing line counts the
+// answers that do not confirm the float run (proven false), by kind of data.
 // --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for.
 // --shrink takes a failing problem file (or one with a tolerance verdict) and drops rows and
 // columns as long as it still fails (or stays a tolerance verdict), and writes the smallest such
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/file_run.h"
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/our_run.h"
 #include "tests/crosscheck/problem_generator.h"
@@ -191,6 +195,43 @@ std::vector<std::string> Compare(const TProblemData& p, const TOurRun& ours, con
   return faults;
 }
 
+struct TExactStats {
+  int checked = 0;
+  int proven = 0;
+  int differFromGlpk = 0;                // problems of unknown outcome where GLPK's verdict differs
+  std::map<std::string, int> notProven;  // by kind, float outcome and exact outcome
+};
+
+// The problem file `path` through simplex-batch's --exact: a checked exact answer whose
+// outcome is the one `p` was made for.
+std::vector<std::string> CheckExact(const TProblemData& p, const std::string& path,
+                                    const TReference& glpk, TExactStats& stats) {
+  const TFileRun run = RunFile(path, true);
+  ++stats.checked;
+  if (!run.exact) return {"no exact answer: the file does not read as a problem"};
+  if (!run.exact->errorText.empty()) return {"no exact answer: " + run.exact->errorText};
+  const TExactAnswer& answer = run.exact->answer;
+  const TOutcome exact = answer.status == TExactStatus::Optimal      ? TOutcome::Optimum
+                         : answer.status == TExactStatus::Infeasible ? TOutcome::Infeasible
+                                                                     : TOutcome::Unbounded;
+  if (run.exact->proven) {
+    ++stats.proven;
+  } else {
+    const std::string floatOutcome = !run.errorText.empty()  ? "error"
+                                     : run.state->infeasible ? "infeasible"
+                                     : run.state->unbounded  ? "unbounded"
+                                                             : "optimum";
+    stats.notProven[std::string(KindName(p.kind)) + " (float " + floatOutcome + ", exact " +
+                    OutcomeName(exact) + ")"]++;
+  }
+  if (!p.known && glpk.solved && glpk.outcome != exact) ++stats.differFromGlpk;
+  if (p.known && exact != p.expected) {
+    return {std::string("the exact answer is ") + OutcomeName(exact) + ", the problem was made " +
+            OutcomeName(p.expected)};
+  }
+  return {};
+}
+
 // A.x = b exactly (in 80-bit arithmetic, which is exact for the generated data).
 bool Satisfies(const TProblemData& p, const std::vector<long double>& x) {
   for (int i = 0; i < p.m; ++i) {
@@ -268,7 +309,7 @@ int Shrink(const std::string& path, const std::string& keep, const TTempDir& wor
 int Usage() {
   std::fputs(
       "usage: crosscheck [--seed S] [--count N] [--first K] [--skip K1,K2,...] [--keep DIR]\n"
-      "                  [--verbose] [--glpk-only] [FILE[=Z|=tolerance]]...\n"
+      "                  [--verbose] [--glpk-only] [--exact] [FILE[=Z|=tolerance]]...\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
   return 2;
@@ -283,6 +324,7 @@ int main(int argc, char* argv[]) {
   std::string keep = ".";
   bool verbose = false;
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
+  bool exact = false;     // also the exact answer of simplex-batch --exact
   std::set<std::uint64_t> skip;
   std::string shrink;
   std::vector<std::string> files;
@@ -301,6 +343,8 @@ int main(int argc, char* argv[]) {
       verbose = true;
     } else if (arg == "--glpk-only") {
       glpkOnly = true;
+    } else if (arg == "--exact") {
+      exact = true;
     } else if (arg == "--skip" && hasValue) {
       std::istringstream list(argv[++k]);
       for (std::string item; std::getline(list, item, ',');) {
@@ -320,6 +364,7 @@ int main(int argc, char* argv[]) {
   TTempDir work("crosscheck");
   if (!shrink.empty()) return Shrink(shrink, keep, work);
   TStats stats;
+  TExactStats exactStats;
   std::map<std::string, int> kinds;
   const std::string problemPath = work.File("problem.txt");
   for (std::uint64_t k = first; k < first + count; ++k) {
@@ -341,6 +386,11 @@ int main(int argc, char* argv[]) {
     } else {
       const std::size_t before = stats.toleranceVerdicts.size();
       faults = Compare(p, RunOurs(problemPath, p.n), ref, stats);
+      if (exact) {
+        for (std::string& fault : CheckExact(p, problemPath, ref, exactStats)) {
+          faults.push_back("exact: " + fault);
+        }
+      }
       if (stats.toleranceVerdicts.size() > before) {
         const std::string kept =
             keep + "/tolerance-" + std::to_string(seed) + "-" + std::to_string(k) + ".txt";
@@ -382,7 +432,13 @@ int main(int argc, char* argv[]) {
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     const TOurRun ours = RunOurs(copy, p.n);
     const std::size_t before = stats.toleranceVerdicts.size();
-    auto faults = Compare(p, ours, SolveWithGlpkSimplex(p), stats);
+    const TReference ref = SolveWithGlpkSimplex(p);
+    auto faults = Compare(p, ours, ref, stats);
+    if (exact) {
+      for (std::string& fault : CheckExact(p, copy, ref, exactStats)) {
+        faults.push_back("exact: " + fault);
+      }
+    }
     ++stats.problems;
     const bool tolerance = stats.toleranceVerdicts.size() > before;
     const std::string expectation = equals == std::string::npos ? "" : given.substr(equals + 1);
@@ -415,6 +471,14 @@ int main(int argc, char* argv[]) {
         "; tolerance verdicts %zu; GLPK without verdict or refuted %d; worst relative z gap "
         "%.3Lg, worst infeasibility %.3Lg\n",
         stats.toleranceVerdicts.size(), stats.glpkOff, stats.worstZ, stats.worstResidual);
+    if (exact) {
+      std::printf("exact: %d answers checked, %d proven, %d not proven;", exactStats.checked,
+                  exactStats.proven, exactStats.checked - exactStats.proven);
+      for (const auto& [what, number] : exactStats.notProven) {
+        std::printf(" %s %d;", what.c_str(), number);
+      }
+      std::printf(" GLPK differs on problems of unknown outcome %d\n", exactStats.differFromGlpk);
+    }
   }
   return stats.failed > 0 ? 1 : 0;
 }
