@@ -84,11 +84,12 @@ std::optional<TExactPart> SolveExactly(const std::string& fileName, const TFileR
   const TOutcome floatOutcome = FloatOutcome(run);
   const TFloatBasis start =
       floatOutcome == TOutcome::Error ? TFloatBasis{} : FinalBasis(*run.state);
-  part.answer = SolveExact(problem, floatOutcome == TOutcome::Error ? nullptr : &start);
   try {
+    part.answer = SolveExact(problem, floatOutcome == TOutcome::Error ? nullptr : &start);
     VerifyCertificate(problem, part.answer);
-  } catch (const ECertificateRejected& error) {
-    part.errorText = ErrorBoxText(error.Message());
+  } catch (const std::exception& error) {
+    // A rejected certificate, or memory exhausted by the exact arithmetic.
+    part.errorText = ErrorBoxText(error.what());
     return part;
   }
   const TOutcome exactOutcome = ExactOutcome(part.answer.status);
@@ -124,9 +125,8 @@ TFileRun RunFile(const std::string& file, bool exact) {
   try {
     RunStartCommand(chooser, panel, focus, state.get());
     run.state = std::move(state);
-  } catch (const EError& error) {
-    run.errorText = ErrorBoxText(error.Message());
   } catch (const std::exception& error) {
+    // The tool's own errors carry their German message as what().
     run.errorText = ErrorBoxText(error.what());
   }
   run.panel = std::move(panel.lines);
