@@ -104,8 +104,7 @@ void SolveWithLog(benchmark::State& state, int support) {
     TWorkspace w = problem;
     TTextFileWriter file(path);
     ClearFpFlags();
-    SolveTwoPhase(w.A, w.m, w.n, w.b, w.c, w.basisList, w.nonbasisList, file, panel, w.xB, w.z,
-                  w.infeasible, w.unbounded);
+    SolveTwoPhase(w, file, panel);
     file.Close();
   }
   // Pivots and degenerate pivots (the objective value unchanged from one report to the next).

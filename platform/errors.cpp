@@ -77,6 +77,9 @@ ECapacityError::ECapacityError(long long m, long long n)
 
 EIterationLimit::EIterationLimit() : EError("Abbruch: mehr als 10000 Iterationen in einer Phase") {}
 
+ENumericallyUnstable::ENumericallyUnstable()
+    : EError("Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht") {}
+
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
     return message + ".";

@@ -78,6 +78,13 @@ class EIterationLimit : public EError {
   EIterationLimit();
 };
 
+// A reported optimum that fails the final check of the solver (x >= 0 and A.x = b within the
+// data's scale), also after further iterations from a freshly inverted basis.
+class ENumericallyUnstable : public EError {
+ public:
+  ENumericallyUnstable();
+};
+
 // The text of the standard error box for `message`: a full stop is appended when the last
 // character's code is above that of the full stop (after a letter or digit, not after "!").
 std::string ErrorBoxText(const std::string& message);

@@ -1,24 +1,107 @@
-// The two-phase driver.
+// The two-phase driver, with the final check of an optimum.
 
 #include "solver/simplex_solver.h"
 
-void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
-                   TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
-                   IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
-                   bool& unbounded) {
+#include "platform/fp_check.h"
+#include "solver/final_check.h"
+#include "solver/simplex_steps.h"
+
+namespace {
+
+// One step of iterative refinement of xB = B^-1.b on the reduced system: r := b - B.xB, then
+// xB := xB + Binv.r and z := cB.xB. It removes the error that the inverse's rounding left in xB
+// as far as the basis's condition allows.
+void RefineBasicValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
+                       const TIndexList& basisList, const TInverse& Binv, TRowVector& xB,
+                       TReal& z) {
+  TRowVector residual;
+  for (int i = 1; i <= m; ++i) {
+    TReal sum = 0;
+    for (int k = 1; k <= m; ++k) sum = A(i, basisList(k)) * xB(k) + sum;
+    residual(i) = b(i) - sum;
+  }
+  TRowVector correction;
+  TReal unused = 0;
+  ComputeBasicValues(Binv, m, residual, c, basisList, correction, unused);
+  z = 0;
+  for (int i = 1; i <= m; ++i) {
+    xB(i) = xB(i) + correction(i);
+    z = xB(i) * c(basisList(i)) + z;
+  }
+  CheckFp();
+}
+
+}  // namespace
+
+void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
+                    const TRowVector& b, const TColVector& c, TIndexList& basisList,
+                    TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,
+                    TInverse& Binv, bool& bounded, TIterationTally& tally) {
+  for (int attempt = 1;; ++attempt) {
+    if (check.Sound(m, basisList, xB)) return;
+    InvertBasis(A, m, basisList, Binv);
+    TRowVector freshXB;
+    TReal freshZ = 0;
+    ComputeBasicValues(Binv, m, b, c, basisList, freshXB, freshZ);
+    RefineBasicValues(A, m, b, c, basisList, Binv, freshXB, freshZ);
+    if (check.Sound(m, basisList, freshXB)) {
+      xB = freshXB;
+      z = freshZ;
+      return;
+    }
+    if (attempt == 2) throw ENumericallyUnstable();
+    TColVector d;
+    RunIterations(A, m, n, b, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
+                  bounded, tally);
+    if (!bounded) return;
+  }
+}
+
+namespace {
+
+void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, const TColVector& c,
+                         TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
+                         IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
+                         bool& unbounded, TSolveTrace& trace) {
+  const TFinalCheck check(A, m, n, b);
+  TRowVector bWork = b;
   TInverse Binv;
   infeasible = false;
   panel.AddLine("Phase 1 wird gestartet !");
-  RunPhase1(A, m, n, b, basisList, nonbasisList, Binv, infeasible, log);
+  RunPhase1Traced(A, m, n, bWork, basisList, nonbasisList, Binv, infeasible, log, trace);
   if (!infeasible) {
     panel.AddLine("Phase 2 wird gestartet !");
     log.WriteLine("Phase 2 wird gestartet !");
     // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
     TColVector d;
     bool bounded = true;
-    IterateSimplex(A, m, n, b, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
-                   bounded);
+    TIterationTally tally;
+    RunIterations(A, m, n, bWork, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
+                  bounded, tally);
+    if (bounded) {
+      ConfirmOptimum(check, A, m, n, bWork, c, basisList, nonbasisList, log, xB, z, Binv, bounded,
+                     tally);
+    }
+    trace.phase2Exchanges = tally.exchanges;
+    trace.cycling = trace.cycling || tally.cycling;
     unbounded = !bounded;
   }
   panel.AddLine("Simplex beendet !");
+}
+
+}  // namespace
+
+void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
+                   TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
+                   IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
+                   bool& unbounded) {
+  TSolveTrace trace;
+  SolveTwoPhaseTraced(A, m, n, b, c, basisList, nonbasisList, log, panel, xB, z, infeasible,
+                      unbounded, trace);
+}
+
+void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel) {
+  ws.trace = TSolveTrace();
+  SolveTwoPhaseTraced(ws.A, ws.m, ws.n, ws.b, ws.c, ws.basisList, ws.nonbasisList, log, panel,
+                      ws.xB, ws.z, ws.infeasible, ws.unbounded, ws.trace);
 }

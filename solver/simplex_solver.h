@@ -9,9 +9,12 @@
 // run log. Arrays passed by value are copied on entry, so an input taken by value may share
 // storage with an output.
 //
+// Tolerances that decide something take the data's scale into account (tolerances.h), and an
+// optimum passes a final check against the problem as read before it is reported.
+//
 // Errors: ERangeError (index checks), EMathError (floating-point faults, checked after every
 // arithmetic step), EInOutError (run log writes), EIterationLimit (more than 10000 iterations
-// in one call of IterateSimplex).
+// in one call of IterateSimplex), ENumericallyUnstable (an optimum that fails the final check).
 
 #include <cstdint>
 
@@ -29,7 +32,7 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
 
 // UpdateInverse: Binv := E * Binv, in place, when basis position r changes (y = Binv * a_q).
 //   E = I except column r:  -y(i)/y(r) for i != r,  1/y(r) at (r, r).
-//   pre     |y(r)| > Eps, 1 <= r <= m (the callers guarantee both)
+//   pre     y(r) != 0, 1 <= r <= m (the callers guarantee both)
 void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y);
 
 // WriteIterationReport: the basis with its values, the nonbasis with its reduced costs and the
@@ -42,8 +45,9 @@ void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndex
 // inverse) over columns 1..columns of A, until optimal (bounded = true) or unbounded below
 // (bounded = false). Each iteration: xB = Binv.b, z = cB.xB, pi = cB.Binv, d = c_N - pi.A_N,
 // the report, then CHUZC (most negative d, ties to the earliest position; optimal unless
-// d < -Eps), FTRAN y = Binv.a_q, CHUZR (smallest xB(i)/y(i) over y(i) > Eps, ties to the lowest
-// row), the exchange line, and UpdateInverse, or InvertBasis on every reinvertEvery-th pivot.
+// d < -Eps), FTRAN y = Binv.a_q, CHUZR (smallest xB(i)/y(i) over the rows whose y(i) is
+// eligible beside max |y|, else over y(i) > Eps; ties to the lowest row), the exchange line, and
+// UpdateInverse, or InvertBasis on every reinvertEvery-th pivot.
 // With no nonbasic column the basis is optimal at once.
 //   reads   A, m, columns; b and c by value (c may share storage with d)
 //   writes  basisList, nonbasisList, Binv (in and out); xB, z, d of the final basis
@@ -58,8 +62,9 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 
 // RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true: rows with
 // b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials,
-// feasible when that sum is below Eps; then every artificial variable still basic is exchanged
-// for the first problem column (nonbasis order) with |y(i)| > Eps, or its equation is dropped
+// feasible when that sum is below max(Eps, 1E-14 * sum |b_i|); then every artificial variable
+// still basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above
+// Eps and not negligible beside max |y|, or its equation is dropped
 // as redundant (also when the column stands at a position other than its equation's, and also
 // the last equation, leaving m = 0); finally the nonbasis list keeps only problem columns.
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
@@ -67,10 +72,18 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
                TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log);
 
-// SolveTwoPhase: phase 1, then phase 2 when feasible; announces the phases in the panel.
+// SolveTwoPhase: phase 1, then phase 2 when feasible; announces the phases in the panel. An
+// optimum is checked against the problem as read before it is returned: when the iterations'
+// xB fails, xB from a fresh inversion of the final basis; when that fails too, further phase-2
+// iterations from the fresh inverse; when those end at an unsound optimum once more, the run
+// ends with ENumericallyUnstable (the run log keeps what was written).
 //   writes  A, m, basisList, nonbasisList (in place); xB, z, infeasible, unbounded
 //   reads   n; b and c by value (the caller's stay as read)
 void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
                    TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
                    IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
                    bool& unbounded);
+
+// SolveTwoPhase on the workspace: reads m, n, A, b, c; writes A, m, basisList, nonbasisList,
+// xB, z, infeasible, unbounded as above, and trace (reset first) with what the solve did.
+void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel);

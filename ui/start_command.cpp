@@ -138,8 +138,7 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   ausgabeMemo.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
   ausgabeMemo.AddLine("");
 
-  SolveTwoPhase(ws->A, ws->m, ws->n, ws->b, ws->c, ws->basisList, ws->nonbasisList, log,
-                ausgabeMemo, ws->xB, ws->z, ws->infeasible, ws->unbounded);
+  SolveTwoPhase(*ws, log, ausgabeMemo);
   ReportResult(*ws, log, ausgabeMemo);
   log.Close();
   if (finalState != nullptr) *finalState = *ws;

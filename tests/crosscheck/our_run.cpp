@@ -188,6 +188,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
       run.errorKind = TErrorKind::IterationLimit;
     } else if (dynamic_cast<const ERangeError*>(&e) != nullptr) {
       run.errorKind = TErrorKind::Range;
+    } else if (dynamic_cast<const ENumericallyUnstable*>(&e) != nullptr) {
+      run.errorKind = TErrorKind::Unstable;
     } else {
       throw;
     }

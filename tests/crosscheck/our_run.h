@@ -8,7 +8,7 @@
 #include "tests/crosscheck/problem_generator.h"
 
 // How an error ended the command: which of the tool's error types it was.
-enum class TErrorKind { None, InOut, Capacity, Math, IterationLimit, Range };
+enum class TErrorKind { None, InOut, Capacity, Math, IterationLimit, Range, Unstable };
 
 struct TOurRun {
   bool completed = false;  // false: an error ended the command (`error` holds its message)

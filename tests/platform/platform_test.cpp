@@ -36,6 +36,10 @@ TEST(ErrorsTest, MessagesOfTheOtherErrors) {
   EXPECT_STREQ(EZeroDivide().what(), "Gleitkommadivision durch Null");
   EXPECT_STREQ(EOverflow().what(), "Gleitkommaüberlauf");
   EXPECT_STREQ(EIterationLimit().what(), "Abbruch: mehr als 10000 Iterationen in einer Phase");
+  EXPECT_STREQ(ENumericallyUnstable().what(),
+               "Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht");
+  EXPECT_EQ(ErrorBoxText(ENumericallyUnstable().Message()),
+            "Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht.");
   EXPECT_STREQ(ECapacityError(51, 3).what(),
                "Ungültige Problemgröße: erlaubt sind höchstens 50 Gleichungen und 100 "
                "Variablen, zusammen höchstens 100 (gelesen: 51 Gleichungen, 3 Variablen)");

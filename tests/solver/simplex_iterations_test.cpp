@@ -148,6 +148,7 @@ struct RatioCase {
   TReal y1;                // entry of the entering column 3 in row 1
   TReal b1;
   std::string exchange;
+  TReal y2 = 1;  // entry of the entering column 3 in row 2
 };
 void PrintTo(const RatioCase& row, std::ostream* os) { *os << row.name; }
 
@@ -161,7 +162,7 @@ TEST_P(RatioTestTest, ChoosesTheLeavingRow) {
   run.A(2, 1) = 1;
   run.A(1, 2) = 1;
   run.A(1, 3) = row.y1;
-  run.A(2, 3) = 1;
+  run.A(2, 3) = row.y2;
   run.b(1) = row.b1;
   run.b(2) = 2;
   run.c(3) = -1;
@@ -176,10 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal ratios 2/1 and 2/1: the lower row leaves, whatever its column number.
         RatioCase{"tie_lowest_row", {2, 1}, 1, 2, "Tausche 2 gegen 3"},
         RatioCase{"tie_lowest_row_other_order", {1, 2}, 1, 2, "Tausche 1 gegen 3"},
-        // y(1) = Eps is not eligible although its ratio 0 would be the smallest.
+        // Beside max |y| = 1: y(1) must reach 1E-10 * max |y| although its ratio 0 would be the
+        // smallest; Eps itself and 2 * Eps are not enough.
         RatioCase{"y_at_eps_not_eligible", {2, 1}, Eps, 0, "Tausche 1 gegen 3"},
-        RatioCase{"y_above_eps_eligible", {2, 1}, 2 * Eps, 0, "Tausche 2 gegen 3"},
-        // A basic value slightly below zero gives a negative ratio, which wins.
+        RatioCase{
+            "y_above_eps_below_relative_not_eligible", {2, 1}, 2 * Eps, 0, "Tausche 1 gegen 3"},
+        RatioCase{"y_at_relative_tolerance_eligible", {2, 1}, 1E-10L, 0, "Tausche 2 gegen 3"},
+        // A column whose entries are all small (max |y| = 2E-4): the real pivot 3.9E-12 lies
+        // below Eps but far above Eps * max |y| and 1E-10 * max |y|, so it is eligible.
+        RatioCase{
+            "all_small_column_pivot_below_eps", {2, 1}, 3.9E-12L, 0, "Tausche 2 gegen 3", 2E-4L},
+        RatioCase{"all_small_column_pivot_at_eps_times_max",
+                  {2, 1},
+                  Eps * 2E-4L,
+                  0,
+                  "Tausche 1 gegen 3",
+                  2E-4L},
+        // Under the relative rule no row qualifies (1E-5 < 1E-10 * 1E6), but y(1) > Eps blocks
+        // the ray: the rule without a scale pivots on it instead of calling the objective
+        // unbounded (x3 <= 1E5 by row 1).
+        RatioCase{
+            "no_relative_pivot_falls_back_to_eps", {2, 1}, 1E-5L, 1, "Tausche 2 gegen 3", -1E6L},
+        // A basic value slightly below zero gives a negative ratio, which wins; the ratio is not
+        // clamped to 0.
         RatioCase{"negative_ratio_wins", {1, 2}, 4, -1E-13L, "Tausche 2 gegen 3"}),
     [](const auto& row) { return std::string(row.param.name); });
 

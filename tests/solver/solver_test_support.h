@@ -52,8 +52,7 @@ inline TSolveResult Solve(TWorkspace& w) {
     TTextFileWriter log(path);
     ClearFpFlags();
     try {
-      SolveTwoPhase(w.A, w.m, w.n, w.b, w.c, w.basisList, w.nonbasisList, log, panel, w.xB, w.z,
-                    w.infeasible, w.unbounded);
+      SolveTwoPhase(w, log, panel);
     } catch (...) {
       log.Close();
       throw;

@@ -187,9 +187,7 @@ TEST(SolveTwoPhaseTest, RaisesAnOverflowBeforeLoggingAnyValueFromIt) {
   {
     TTextFileWriter log(dir.File("overflow.out"));
     ClearFpFlags();
-    EXPECT_THROW_MSG(SolveTwoPhase(w.A, w.m, w.n, w.b, w.c, w.basisList, w.nonbasisList, log, panel,
-                                   w.xB, w.z, w.infeasible, w.unbounded),
-                     EOverflow, "Gleitkommaüberlauf");
+    EXPECT_THROW_MSG(SolveTwoPhase(w, log, panel), EOverflow, "Gleitkommaüberlauf");
   }
   const std::string log = ReadBytes(dir.File("overflow.out"));
   if (std::getenv("SIMPLEX_UPDATE_GOLDEN") != nullptr) {

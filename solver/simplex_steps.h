@@ -1,0 +1,83 @@
+#pragma once
+// The steps of one revised simplex iteration, each its own routine, and the phase routines
+// that report what they did (for the workspace's TSolveTrace). simplex_solver.h has the
+// routines of the method; this header is for the solver's own files and its tests.
+//
+// Every sum starts from +0 and adds its terms in ascending order of the summation index as
+// term + running value. A term whose multiplicand is exactly zero is skipped: the term is +-0
+// (finite data) and adding +-0 to a running value that started at +0 changes nothing, not even
+// the sign of a zero (+0 + -0 = +0 when rounding to nearest).
+
+#include <cstdint>
+
+#include "platform/text_file.h"
+#include "solver/final_check.h"
+#include "solver/workspace.h"
+
+// What one call of the iteration loop did besides its results.
+struct TIterationTally {
+  std::int32_t exchanges = 0;  // "Tausche" exchanges made
+  bool cycling = false;        // the cycling guard switched to the smallest-index rule
+};
+
+// xB := Binv.b over rows 1..m, then z := cB.xB with cB(i) = c(basisList(i)).
+void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
+                        const TIndexList& basisList, TRowVector& xB, TReal& z);
+
+// BTRAN: pi := cB.Binv, pi(i) = sum_j c(basisList(j)) * Binv(j, i).
+void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
+                        const TIndexList& basisList, TRowVector& pi);
+
+// Pricing: d(k) := c(col) - sum_j pi(j) * A(j, col) for col = nonbasisList(k), k = 1..K. A cost
+// of -0 takes every term: -0 - (-0) is +0, so there a skipped zero term would change the sign.
+void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
+                  const TIndexList& nonbasisList, const TRowVector& pi, TColVector& d);
+
+// CHUZC: the entering position in nonbasisList, or 0 when the basis is optimal (no d(k) below
+// -Eps). The most negative d(k), ties to the earliest position; under the smallest-index rule
+// the smallest column number among d(k) < -Eps.
+int ChooseColumn(TCount K, const TColVector& d, const TIndexList& nonbasisList,
+                 bool smallestIndexRule);
+
+// FTRAN: y := Binv.A(., col) over rows 1..m.
+void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, TRowVector& y);
+
+// CHUZR: the leaving row, or 0 when the objective is unbounded along y. The smallest ratio
+// xB(i)/y(i), as computed, over the rows with EligibleInRatioTest (tolerances.h), ties to the
+// lowest row (under the smallest-index rule to the smallest basic column number); when no row
+// is eligible so, the same choice over the rows with EligibleWithoutScale.
+int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
+              bool smallestIndexRule);
+
+// The exchange: writes "Tausche <leaving> gegen <entering>", swaps basisList(r) with
+// nonbasisList(q), counts the pivot and updates Binv by y, or inverts afresh when the count
+// reaches reinvertEvery (the count then starts again at 0).
+void ExchangeColumns(const TMatrix& A, TCount m, int r, int q, const TRowVector& y,
+                     TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
+                     std::int32_t& pivots, TInverse& Binv, TTextFileWriter& log);
+
+// IterateSimplex with its tally; b and c are read in place, so c must not share storage with d.
+void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector& b,
+                   const TColVector& c, TIndexList& basisList, TIndexList& nonbasisList,
+                   std::int32_t reinvertEvery, TTextFileWriter& log, TRowVector& xB, TReal& z,
+                   TColVector& d, TInverse& Binv, bool& bounded, TIterationTally& tally);
+
+// RunPhase1 that also records, in trace, its exchanges, the equations dropped (numbers as
+// read) and whether its iterations met a cycle.
+void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
+                     TIndexList& nonbasisList, TInverse& Binv, bool& infeasible,
+                     TTextFileWriter& log, TSolveTrace& trace);
+
+// The final check of the optimum that phase 2 reached (bounded true) on the reduced system
+// (A, m, b as phase 1 left them; Binv the final inverse), against check (the problem as read):
+//   1. the listed xB passes: nothing changes;
+//   2. else xB from a fresh inversion of the final basis, refined by one step on its residual,
+//      passes: it becomes xB, and z = cB.xB;
+//   3. else phase-2 iterations from the fresh inverse (their reports go to the run log); their
+//      result is checked as in 1 and 2; an unbounded end leaves bounded false, which rests on
+//      the entering column, not on xB;
+//   4. else ENumericallyUnstable.
+void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
+                    const TRowVector& b, const TColVector& c, TIndexList& basisList,
+                    TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,
+                    TInverse& Binv, bool& bounded, TIterationTally& tally);

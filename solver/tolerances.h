@@ -1,0 +1,50 @@
+#pragma once
+// The decisions that a tolerance makes, each in one place. Eps (workspace.h) is the absolute
+// floor; the rules below add a scale taken from the data, so that prices, quantities and
+// budgets in the thousands to millions are judged like small integers.
+
+#include <cmath>
+
+#include "solver/workspace.h"
+
+// Relative pivot tolerance: a pivot smaller than this fraction of the largest entry of its
+// transformed column is rounding noise beside that entry.
+inline constexpr TReal RelativePivot = 1E-10L;
+
+// Scale of phase 1's verdict: the residue that phase 1 may leave per unit of sum |b_i|.
+inline constexpr TReal Phase1Residue = 1E-14L;
+
+// Phase 1 calls the system feasible when z < max(Eps, Phase1Residue * sum |b_i|).
+inline bool FeasibleAfterPhase1(TReal z, TReal sumAbsB) {
+  const TReal scaled = Phase1Residue * sumAbsB;
+  return z < (scaled > Eps ? scaled : Eps);
+}
+
+// The ratio test may pivot on y(i) when y(i) > Eps * min(1, yMax) and y(i) >= RelativePivot *
+// yMax, where yMax = max_k |y(k)|.
+inline bool EligibleInRatioTest(TReal yi, TReal yMax) {
+  const TReal floor = yMax < 1 ? Eps * yMax : Eps;
+  return yi > floor && yi >= RelativePivot * yMax;
+}
+
+// Phase 1 may replace an artificial variable by pivoting on y(i) when |y(i)| > Eps and |y(i)| >=
+// RelativePivot * yMax, where yMax = max_k |y(k)|.
+inline bool UsableReplacementPivot(TReal yi, TReal yMax) {
+  const TReal size = std::fabs(yi);
+  return size > Eps && size >= RelativePivot * yMax;
+}
+
+// The final check: a listed value x_j may lie below zero by at most this fraction of max |x|.
+inline constexpr TReal NegativeSlack = 1E-12L;
+
+// The final check: row i of A.x = b may miss b_i by at most this fraction of the row's scale
+// max(|b_i|, max_j |A_ij x_j|) ...
+inline constexpr TReal ResidualSlack = 1E-8L;
+
+// ... or, when that is larger, by this fraction of max_j |A_ij| * max |x|: the rounding noise
+// of a row whose terms are all of noise size (b_i = 0 at a degenerate vertex).
+inline constexpr TReal RoundingResidual = 1E-14L;
+
+// When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps
+// (the rule without a scale), so that "unbounded" is never said while such a row exists.
+inline bool EligibleWithoutScale(TReal yi) { return yi > Eps; }
