@@ -242,9 +242,8 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
   EXPECT_EQ(example["objective"], 3.0);
   EXPECT_EQ(example["x"], TJson::parse("[0.0, 2.0, 1.0]"));
   EXPECT_EQ(example["basis"], TJson::parse("[2, 3]"));
-  ASSERT_TRUE(example["iterations"].is_array());
-  ASSERT_EQ(example["iterations"].size(), 2u);
-  EXPECT_TRUE(example["iterations"][0].is_number_integer());
+  // Phase 1 exchanges both artificials (for x2, then x3); phase 2 starts at the optimum.
+  EXPECT_EQ(example["iterations"], TJson::parse("[2, 0]"));
   EXPECT_EQ(example["dropped_equations"], TJson::array());
   EXPECT_EQ(example["cycling"], false);
   // y by hand: 2 y1 + y2 = 1 (x2 basic), y2 = 1 (x3 basic); b.y = 3.
@@ -276,41 +275,50 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
   EXPECT_EQ(objects[5]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
       "objective": "3/2", "x": ["0", "3/2"], "y": ["-1/2"]})"));
 
-  EXPECT_EQ(objects[6]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+  // Phase 1 dropped equation 3: m counts it as read, the basis and the duals leave it out.
+  const TJson& redundant = objects[6];
+  EXPECT_EQ(redundant["m"], 3);
+  EXPECT_EQ(redundant["basis"].size(), 2u);
+  EXPECT_EQ(redundant["dropped_equations"], TJson::parse("[3]"));
+  EXPECT_EQ(redundant["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
       "objective": "3", "x": ["0", "2", "1"], "y": ["0", "1", "0"]})"));
 }
 
-// The exact part where the float run is not confirmed: a right-hand side of 1E-12 is taken for
-// 0 by the run's tolerance, not by exact arithmetic; and a run that overflows still gets its
+// The exact part where the float run is not confirmed: a saving in cost of 1E-14 lies below
+// the run's tolerance, not below exact arithmetic; and a run that overflows still gets its
 // exact answer.
 TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
   const TTempDir dir;
-  WriteBytes(dir.File("tiny.txt"), "1 1\n1e-12 1e-12\n1\n");
+  WriteBytes(dir.File("near.txt"), "1 2\n1 1 1\n1 0.99999999999999\n");
   WriteBytes(dir.File("overflow.txt"), "1 1\n1 1e4900\n1e4900\n");
 
-  const TBatchResult text = RunBatch(dir, {"--exact", "tiny.txt"});
+  const TBatchResult text = RunBatch(dir, {"--exact", "near.txt"});
 
   EXPECT_EQ(text.exitCode, 0);
   const std::string summary =
-      "  x[1] =  0\n"
+      "  x[2] =  0\n"
       "\n"
-      "Exakt: optimal, Zielfunktionswert 1 (Gleitkommaergebnis nicht bestätigt)\n"
+      "Exakt: optimal, Zielfunktionswert 99999999999999/100000000000000 "
+      "(Gleitkommaergebnis nicht bestätigt)\n"
       "Lösungsvektor:\n"
-      "  x[1] = 1\n"
+      "  x[1] = 0\n"
+      "  x[2] = 1\n"
       "Duale Werte (c - A^T y >= 0, b.y = Zielfunktionswert):\n"
-      "  y[1] = 1000000000000\n";
+      "  y[1] = 99999999999999/100000000000000\n";
   ASSERT_GE(text.out.size(), summary.size());
   EXPECT_EQ(text.out.substr(text.out.size() - summary.size()), summary);
 
-  const TBatchResult json = RunBatch(dir, {"--json", "--exact", "tiny.txt", "overflow.txt"});
+  const TBatchResult json = RunBatch(dir, {"--json", "--exact", "near.txt", "overflow.txt"});
 
   EXPECT_EQ(json.exitCode, 1);
   EXPECT_EQ(json.err, "overflow.txt: Gleitkommaüberlauf.\n");
   const std::vector<TJson> objects = JsonLines(json.out);
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects[0]["objective"], 0.0);
+  EXPECT_EQ(objects[0]["objective"], 1.0);
+  EXPECT_EQ(objects[0]["basis"], TJson::parse("[1]"));
   EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "optimal", "proven": false,
-      "objective": "1", "x": ["1"], "y": ["1000000000000"]})"));
+      "objective": "99999999999999/100000000000000", "x": ["0", "1"],
+      "y": ["99999999999999/100000000000000"]})"));
   EXPECT_EQ(objects[1]["status"], "error");
   EXPECT_EQ(objects[1]["exact"]["status"], "optimal");
   EXPECT_EQ(objects[1]["exact"]["proven"], false);
