@@ -284,6 +284,38 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
       "objective": "3", "x": ["0", "2", "1"], "y": ["0", "1", "0"]})"));
 }
 
+// No equations, no variables, and counts beyond the workspace (no exact part: the problem
+// is not read).
+TEST(BatchJsonTest, EdgeCountsAndCapacity) {
+  const TTempDir dir;
+  WriteBytes(dir.File("no_equations.txt"), "0 2\n1 -1\n");
+  WriteBytes(dir.File("no_variables.txt"), "1 0\n5\n");
+  WriteBytes(dir.File("zero_rows.txt"), "2 0\n0\n0\n");
+  WriteBytes(dir.File("too_wide.txt"), "50 51\n");
+
+  const TBatchResult result = RunBatch(dir, {"--json", "--exact", "no_equations.txt",
+                                             "no_variables.txt", "zero_rows.txt", "too_wide.txt"});
+
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), 4u) << result.out;
+  // min x1 - x2 over x >= 0: along (0, 1).
+  EXPECT_EQ(objects[0]["status"], "unbounded");
+  EXPECT_EQ(objects[0]["exact"],
+            TJson::parse(R"({"status": "unbounded", "proven": true, "ray": ["0", "1"]})"));
+  // 0 = 5: y = 1 gives b.y = 5 > 0 (A^T y has no entries).
+  EXPECT_EQ(objects[1]["status"], "infeasible");
+  EXPECT_EQ(objects[1]["exact"],
+            TJson::parse(R"({"status": "infeasible", "proven": true, "y": ["1"]})"));
+  // 0 = 0 twice: both equations dropped, both duals 0.
+  EXPECT_EQ(objects[2]["m"], 2);
+  EXPECT_EQ(objects[2]["dropped_equations"], TJson::parse("[1, 2]"));
+  EXPECT_EQ(objects[2]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+      "objective": "0", "x": [], "y": ["0", "0"]})"));
+  EXPECT_EQ(Keys(objects[3]), (std::vector<std::string>{"file", "status", "message"}));
+  EXPECT_EQ(objects[3]["status"], "error");
+}
+
 // The exact part where the float run is not confirmed: a saving in cost of 1E-14 lies below
 // the run's tolerance, not below exact arithmetic; and a run that overflows still gets its
 // exact answer.
