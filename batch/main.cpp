@@ -1,32 +1,50 @@
-// simplex-batch FILE: the headless companion of the window. Runs the Start command on FILE as
-// if FILE had been chosen in the open-file dialog, starting from an empty output panel; writes
-// FILE.out; prints the panel's lines to standard output (UTF-8, one per line).
-// Exit codes: 0 the run completed (optimum, empty feasible region or unbounded objective);
-// 1 an error ended it (the error box's text on standard error); 2 wrong usage.
+// simplex-batch [OPTIONS] FILE...: the headless companion of the window. Runs the Start
+// command on each FILE in turn as if FILE had been chosen in the open-file dialog, starting
+// from an empty output panel; writes FILE.out; prints the panel's lines to standard output
+// (UTF-8, one per line), or with --json one JSON object per file; --exact adds the answer
+// proven in exact rational arithmetic.
+// Exit codes: 0 every run completed (optimum, empty feasible region or unbounded objective);
+// 1 an error ended a run (the error box's text on standard error); 2 wrong usage.
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <exception>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
-#include "platform/output_panel.h"
-#include "ui/headless_window.h"
-#include "ui/start_command.h"
 
 namespace {
 
-// FILE as a full path, as the window's dialog gives it.
-std::string FullPath(const std::string& path) {
-  std::error_code failed;
-  const std::filesystem::path full = std::filesystem::absolute(path, failed);
-  return failed ? path : full.string();
-}
+constexpr const char* Usage = "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n";
+
+constexpr const char* Help =
+    "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n"
+    "Löst jede PROBLEMDATEI (Ax=b, c*x->min, x>=0) wie ein Druck auf Start im Fenster:\n"
+    "schreibt das Protokoll PROBLEMDATEI.out und gibt die Zeilen des Ausgabefensters aus,\n"
+    "bei mehreren Dateien jeweils nach einer Zeile \"==> PROBLEMDATEI <==\".\n"
+    "\n"
+    "Optionen:\n"
+    "  --json     je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der Zeilen\n"
+    "             des Ausgabefensters\n"
+    "  --exact    das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen und\n"
+    "             mit seinem geprüften Zertifikat ausgeben\n"
+    "  --help     diese Hilfe ausgeben\n"
+    "  --version  die Versionsnummer ausgeben\n"
+    "\n"
+    "Rückgabewert:\n"
+    "  0  jeder Lauf ist zu Ende gekommen (Optimum, leerer zulässiger Bereich oder\n"
+    "     nach unten unbeschränkte Zielfunktion)\n"
+    "  1  ein Lauf endete mit einem Fehler (die übrigen Dateien werden trotzdem gelöst)\n"
+    "  2  falscher Aufruf\n";
+
+struct TOptions {
+  bool json = false;
+  bool exact = false;
+  std::vector<std::string> files;
+};
 
 // The locale's decimal separator for the solution listing; the rest of the process keeps the
 // C locale.
@@ -37,43 +55,76 @@ void TakeDecimalSeparatorFromLocale() {
   }
 }
 
+void PrintLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fputs("Aufruf: simplex-batch PROBLEMDATEI\n", stderr);
+  TOptions options;
+  bool filesOnly = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+      options.files.emplace_back(arg);
+    } else if (arg == "--") {
+      filesOnly = true;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--exact") {
+      options.exact = true;
+    } else if (arg == "--help") {
+      std::fputs(Help, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs("simplex-batch " SIMPLEX_VERSION "\n", stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "simplex-batch: unbekannte Option %s\n", argv[k]);
+      std::fputs(Usage, stderr);
+      return 2;
+    }
+  }
+  if (options.files.empty()) {
+    std::fputs(Usage, stderr);
     return 2;
   }
   TakeDecimalSeparatorFromLocale();
 
-  TFixedChooser chooser(FullPath(argv[1]));
-  TLinePanel panel;
-  TFocusCounter focus;
+  const bool severalFiles = options.files.size() > 1;
   int status = 0;
-  std::string errorText;
-  try {
-    RunStartCommand(chooser, panel, focus);
-  } catch (const EError& error) {
-    errorText = ErrorBoxText(error.Message());
-    status = 1;
-  } catch (const std::exception& error) {
-    errorText = ErrorBoxText(error.what());
-    status = 1;
-  }
-
-  for (const std::string& line : panel.lines) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+  for (const std::string& file : options.files) {
+    const TFileRun run = RunFile(file, options.exact);
+    if (options.json) {
+      PrintLine(JsonReport(run).dump());
+    } else {
+      if (severalFiles) PrintLine("==> " + file + " <==");
+      for (const std::string& line : run.panel) PrintLine(line);
+      if (run.exact) {
+        for (const std::string& line : ExactSummary(*run.exact)) PrintLine(line);
+      }
+    }
+    // Standard output first, so that what the run showed stands before its error.
+    std::fflush(stdout);
+    std::string errorText = run.errorText;
+    if (errorText.empty() && run.exact && !run.exact->errorText.empty()) {
+      errorText = run.exact->errorText;
+    }
+    if (!errorText.empty()) {
+      status = 1;
+      if (severalFiles) errorText = file + ": " + errorText;
+      std::fputs(errorText.c_str(), stderr);
+      std::fputc('\n', stderr);
+    }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     // Lost output must not pass for a completed run.
     const int err = errno != 0 ? errno : EIO;
-    if (status == 0) errorText = ErrorBoxText(EInOutError(err).Message());
-    status = 1;
-  }
-  if (status != 0) {
-    std::fputs(errorText.c_str(), stderr);
+    std::fputs(ErrorBoxText(EInOutError(err).Message()).c_str(), stderr);
     std::fputc('\n', stderr);
+    status = 1;
   }
   return status;
 }

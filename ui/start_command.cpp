@@ -132,7 +132,7 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus) {
+                     IStartButtonFocus& focus, TWorkspace* finalState) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -163,5 +163,6 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   SolveTwoPhase(*ws, log, panel);
   ReportResult(*ws, log, panel);
   log.Close();
+  if (finalState != nullptr) *finalState = *ws;
   focus.FocusStartButton();
 }

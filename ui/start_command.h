@@ -6,6 +6,7 @@
 // standard error box); every file it opened is closed on the way out.
 
 #include "platform/output_panel.h"
+#include "solver/workspace.h"
 
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
@@ -20,7 +21,10 @@
 //   - the run log on disk is an exact prefix of the whole log;
 //   - the panel shows no line added after the failed write, so never a result;
 //   - the error ends the press; the focus step is skipped.
+// When `finalState` is given, it receives a copy of the workspace as the press ran to its end
+// (the final basis, the result and the record of the solve), for reports beyond the panel; an
+// error leaves it untouched.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus);
+                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr);

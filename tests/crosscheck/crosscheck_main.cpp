@@ -3,7 +3,7 @@
 // solution (see README.md beside this file).
 //
 //   crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR] [--verbose]
-//              [--glpk-only] [FILE[=Z|=optimum|=infeasible|=unbounded]]...
+//              [--glpk-only] [--exact] [FILE[=Z|=optimum|=infeasible|=unbounded]]...
 //   crosscheck --shrink FILE [--keep DIR]
 //
 // Problem k of a run (k = K .. K+N-1) depends on its seed and k alone, so a failing problem is
@@ -14,6 +14,9 @@
 // folder). A summary is printed at the end.
 // --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for
 // (on wide-range data GLPK in double precision misses some; they are listed).
+// --exact also runs each problem as simplex-batch --exact does: the exact answer must exist,
+// pass its check and have the outcome the problem was made for; the summary counts the
+// answers that do not confirm the float run (proven false), by kind of data.
 // --shrink takes a failing problem file and drops rows and columns as long as it still fails,
 // and writes the smallest such problem to DIR/shrunk.txt.
 
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/file_run.h"
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/our_run.h"
 #include "tests/crosscheck/problem_generator.h"
@@ -249,6 +253,52 @@ TReference Reference(const TProblemData& p) {
   return exact;
 }
 
+struct TExactStats {
+  int checked = 0;
+  int proven = 0;
+  int differFromGlpk = 0;                // problems of unknown outcome where GLPK's verdict differs
+  std::map<std::string, int> notProven;  // by kind, float outcome and exact outcome
+};
+
+// The problem file `path` through simplex-batch's --exact: a checked exact answer whose
+// outcome is the one `p` was made for.
+std::vector<std::string> CheckExact(const TProblemData& p, const std::string& path,
+                                    const TReference& glpk, TExactStats& stats) {
+  const TFileRun run = RunFile(path, true);
+  ++stats.checked;
+  if (!run.exact) return {"no exact answer: the file does not read as a problem"};
+  if (!run.exact->errorText.empty()) return {"no exact answer: " + run.exact->errorText};
+  const TExactAnswer& answer = run.exact->answer;
+  const TOutcome exact = answer.status == TExactStatus::Optimal      ? TOutcome::Optimum
+                         : answer.status == TExactStatus::Infeasible ? TOutcome::Infeasible
+                                                                     : TOutcome::Unbounded;
+  if (run.exact->proven) {
+    ++stats.proven;
+  } else {
+    const std::string floatOutcome = !run.errorText.empty()  ? "error"
+                                     : run.state->infeasible ? "infeasible"
+                                     : run.state->unbounded  ? "unbounded"
+                                                             : "optimum";
+    stats.notProven[std::string(KindName(p.kind)) + " (float " + floatOutcome + ", exact " +
+                    OutcomeName(exact) + ")"]++;
+  }
+  if (!p.known && glpk.solved && glpk.outcome != exact) ++stats.differFromGlpk;
+  if (p.known && exact != p.expected) {
+    return {std::string("the exact answer is ") + OutcomeName(exact) + ", the problem was made " +
+            OutcomeName(p.expected)};
+  }
+  return {};
+}
+
+// The exact part's faults join the check: no answer counts as an error, the rest as a wrong
+// verdict.
+void AddExactFaults(const std::vector<std::string>& faults, TCheck& check) {
+  for (const std::string& fault : faults) {
+    check.Add(fault.rfind("no exact answer", 0) == 0 ? TFault::Malformed : TFault::WrongVerdict,
+              "exact: " + fault);
+  }
+}
+
 // A.x = b exactly (in 80-bit arithmetic, which is exact for the generated data).
 bool Satisfies(const TProblemData& p, const std::vector<long double>& x) {
   for (int i = 0; i < p.m; ++i) {
@@ -378,7 +428,7 @@ void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, 
 int Usage() {
   std::fputs(
       "usage: crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR]\n"
-      "                  [--verbose] [--glpk-only]\n"
+      "                  [--verbose] [--glpk-only] [--exact]\n"
       "                  [FILE[=Z|=optimum|=infeasible|=unbounded]]...\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
@@ -395,6 +445,7 @@ int main(int argc, char* argv[]) {
   std::string keep = ".";
   bool verbose = false;
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
+  bool exact = false;     // also the exact answer of simplex-batch --exact
   std::string shrink;
   std::vector<std::string> files;
   for (int k = 1; k < argc; ++k) {
@@ -414,6 +465,8 @@ int main(int argc, char* argv[]) {
       verbose = true;
     } else if (arg == "--glpk-only") {
       glpkOnly = true;
+    } else if (arg == "--exact") {
+      exact = true;
     } else if (arg == "--shrink" && hasValue) {
       shrink = argv[++k];
     } else if (!arg.empty() && arg[0] != '-') {
@@ -428,6 +481,7 @@ int main(int argc, char* argv[]) {
   TTempDir work("crosscheck");
   if (!shrink.empty()) return Shrink(shrink, keep, work);
   TStats stats;
+  TExactStats exactStats;
   int failed = 0;
   const std::string problemPath = work.File("problem.txt");
   for (std::uint64_t s = seed; s < seed + seeds; ++s) {
@@ -450,6 +504,7 @@ int main(int argc, char* argv[]) {
         }
       } else {
         check = Compare(p, RunOurs(problemPath, p.n), ref, name, stats);
+        if (exact) AddExactFaults(CheckExact(p, problemPath, ref, exactStats), check);
         if (verbose && !ref.solved) {
           std::printf("GLPK gives no verdict on %s (%s): %s\n", name.c_str(), p.remark.c_str(),
                       ref.note.c_str());
@@ -509,7 +564,9 @@ int main(int argc, char* argv[]) {
     // Run on a copy, so that the run log is written in the work folder.
     const std::string copy = work.File(std::filesystem::path(path).filename().string());
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-    const TCheck check = Compare(p, RunOurs(copy, p.n), Reference(p), path, stats);
+    const TReference ref = Reference(p);
+    TCheck check = Compare(p, RunOurs(copy, p.n), ref, path, stats);
+    if (exact) AddExactFaults(CheckExact(p, copy, ref, exactStats), check);
     ++stats.problems;
     stats.ranges["file"]++;
     if (check.fault == TFault::None) continue;
@@ -523,5 +580,13 @@ int main(int argc, char* argv[]) {
   }
 
   PrintSummary(stats, seed, count > 0 ? seeds : 0, glpkOnly);
+  if (exact) {
+    std::printf("  exact: %d answers checked, %d proven, %d not proven;", exactStats.checked,
+                exactStats.proven, exactStats.checked - exactStats.proven);
+    for (const auto& [what, number] : exactStats.notProven) {
+      std::printf(" %s %d;", what.c_str(), number);
+    }
+    std::printf(" GLPK differs on problems of unknown outcome %d\n", exactStats.differFromGlpk);
+  }
   return failed > 0 ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -130,17 +131,246 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"dev_zero", TSetup::DevZero, nullptr, 1, 0, "Dateizugriff verweigert.\n", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(BatchUsageTest, WithoutExactlyOneArgumentPrintsUsage) {
+TEST(BatchUsageTest, WrongUsagePrintsUsage) {
   const TTempDir dir;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"a.txt", "b.txt"}}) {
-    SCOPED_TRACE(args.size());
-    const TBatchResult result = RunBatch(dir, args);
+  const std::string usage = "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n";
+  struct Wrong {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Wrong& wrong :
+       {Wrong{{}, usage}, Wrong{{"--json", "--exact"}, usage},
+        Wrong{{"--jsn", "a.txt"}, "simplex-batch: unbekannte Option --jsn\n" + usage}}) {
+    SCOPED_TRACE(::testing::PrintToString(wrong.args));
+    const TBatchResult result = RunBatch(dir, wrong.args);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Aufruf: simplex-batch PROBLEMDATEI\n");
+    EXPECT_EQ(result.err, wrong.err);
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(BatchUsageTest, HelpAndVersion) {
+  const TTempDir dir;
+  const TBatchResult help = RunBatch(dir, {"a.txt", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n", 0), 0u);
+  for (const char* text : {"--json", "--exact", "--help", "--version", "Rückgabewert:"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const TBatchResult version = RunBatch(dir, {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "simplex-batch " SIMPLEX_VERSION "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// Each file runs as its own press; a missing one in the middle ends only its own run.
+TEST(BatchSeveralFilesTest, HeadsEachFileAndRunsThemAll) {
+  const TTempDir dir;
+  for (const char* name : {"example.txt", "unbounded.txt"}) {
+    WriteBytes(dir.File(name), ReadGolden(name));
+  }
+
+  const TBatchResult result = RunBatch(dir, {"example.txt", "missing.txt", "unbounded.txt"});
+
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string expected =
+      "==> example.txt <==\n" +
+      ReplaceAll(ReadGolden("example.panel"), "@DIR@/example", dir.File("example")) +
+      "==> missing.txt <==\n==> unbounded.txt <==\n" +
+      ReplaceAll(ReadGolden("unbounded.panel"), "@DIR@/unbounded", dir.File("unbounded"));
+  EXPECT_TRUE(SameText(expected, result.out));
+  EXPECT_EQ(result.err, "missing.txt: Datei nicht gefunden.\n");
+  for (const char* name : {"example.txt", "unbounded.txt"}) {
+    EXPECT_TRUE(SameText(ReadGolden(std::string(name) + ".out"),
+                         ReadBytes(dir.File(std::string(name) + ".out"))));
+  }
+}
+
+using TJson = nlohmann::ordered_json;
+
+std::vector<TJson> JsonLines(const std::string& out) {
+  std::vector<TJson> objects;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) objects.push_back(TJson::parse(line));
+  return objects;
+}
+
+std::vector<std::string> Keys(const TJson& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
+// --json --exact over problems worked out by hand, with a missing file in the middle: one
+// object per file in argument order, each field checked.
+TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
+  const TTempDir dir;
+  for (const char* name : {"example.txt", "infeasible.txt", "unbounded.txt"}) {
+    WriteBytes(dir.File(name), ReadGolden(name));
+  }
+  // min x1 + x2 with x1 + 2 x2 >= 4 and 2 x1 + x2 >= 3: the corner (2/3, 5/3), duals 1/3.
+  WriteBytes(dir.File("fraction.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  // -x1 - 2 x2 = -3, min x1 + x2: x2 = 3/2, y from -2 y = 1.
+  WriteBytes(dir.File("negative_rhs.txt"), "1 2\n-1 -2 -3\n1 1\n");
+  // The third equation is the sum of the first two: its dual is 0.
+  WriteBytes(dir.File("redundant.txt"), "3 3\n1 2 0 4\n0 1 1 3\n1 3 1 7\n1 1 1\n");
+
+  const TBatchResult result =
+      RunBatch(dir, {"--json", "example.txt", "missing.txt", "infeasible.txt", "unbounded.txt",
+                     "fraction.txt", "negative_rhs.txt", "redundant.txt", "--exact"});
+
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "missing.txt: Datei nicht gefunden.\n");
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), 7u) << result.out;
+
+  const TJson& example = objects[0];
+  EXPECT_EQ(Keys(example),
+            (std::vector<std::string>{"file", "status", "m", "n", "objective", "x", "basis",
+                                      "iterations", "dropped_equations", "cycling", "exact"}));
+  EXPECT_EQ(example["file"], "example.txt");
+  EXPECT_EQ(example["status"], "optimal");
+  EXPECT_EQ(example["m"], 2);
+  EXPECT_EQ(example["n"], 3);
+  EXPECT_EQ(example["objective"], 3.0);
+  EXPECT_EQ(example["x"], TJson::parse("[0.0, 2.0, 1.0]"));
+  EXPECT_EQ(example["basis"], TJson::parse("[2, 3]"));
+  // Phase 1 exchanges both artificials (for x2, then x3); phase 2 starts at the optimum.
+  EXPECT_EQ(example["iterations"], TJson::parse("[2, 0]"));
+  EXPECT_EQ(example["dropped_equations"], TJson::array());
+  EXPECT_EQ(example["cycling"], false);
+  // y by hand: 2 y1 + y2 = 1 (x2 basic), y2 = 1 (x3 basic); b.y = 3.
+  EXPECT_EQ(example["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+      "objective": "3", "x": ["0", "2", "1"], "y": ["0", "1"]})"));
+
+  EXPECT_EQ(objects[1], TJson::parse(R"({"file": "missing.txt", "status": "error",
+      "message": "Datei nicht gefunden."})"));
+
+  // x1 = 1 and -x1 = 1: y = -1 gives A^T y = -1 <= 0 and b.y = 1 > 0.
+  const TJson& infeasible = objects[2];
+  EXPECT_EQ(infeasible["status"], "infeasible");
+  EXPECT_FALSE(infeasible.contains("objective"));
+  EXPECT_FALSE(infeasible.contains("x"));
+  EXPECT_EQ(infeasible["exact"],
+            TJson::parse(R"({"status": "infeasible", "proven": true, "y": ["-1"]})"));
+
+  // min -x1 with x1 - x2 = 1: along (1, 1) c.ray = -1.
+  const TJson& unbounded = objects[3];
+  EXPECT_EQ(unbounded["status"], "unbounded");
+  EXPECT_EQ(unbounded["exact"],
+            TJson::parse(R"({"status": "unbounded", "proven": true, "ray": ["1", "1"]})"));
+
+  const TJson& fraction = objects[4];
+  EXPECT_NEAR(fraction["objective"].get<double>(), 7.0 / 3.0, 1e-15);
+  EXPECT_EQ(fraction["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+      "objective": "7/3", "x": ["2/3", "5/3", "0", "0"], "y": ["1/3", "1/3"]})"));
+
+  EXPECT_EQ(objects[5]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+      "objective": "3/2", "x": ["0", "3/2"], "y": ["-1/2"]})"));
+
+  // Phase 1 dropped equation 3: m counts it as read, the basis and the duals leave it out.
+  const TJson& redundant = objects[6];
+  EXPECT_EQ(redundant["m"], 3);
+  EXPECT_EQ(redundant["basis"].size(), 2u);
+  EXPECT_EQ(redundant["dropped_equations"], TJson::parse("[3]"));
+  EXPECT_EQ(redundant["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+      "objective": "3", "x": ["0", "2", "1"], "y": ["0", "1", "0"]})"));
+}
+
+// No equations, no variables, and counts beyond the workspace (no exact part: the problem
+// is not read).
+TEST(BatchJsonTest, EdgeCountsAndCapacity) {
+  const TTempDir dir;
+  WriteBytes(dir.File("no_equations.txt"), "0 2\n1 -1\n");
+  WriteBytes(dir.File("no_variables.txt"), "1 0\n5\n");
+  WriteBytes(dir.File("zero_rows.txt"), "2 0\n0\n0\n");
+  WriteBytes(dir.File("too_wide.txt"), "50 51\n");
+
+  const TBatchResult result = RunBatch(dir, {"--json", "--exact", "no_equations.txt",
+                                             "no_variables.txt", "zero_rows.txt", "too_wide.txt"});
+
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), 4u) << result.out;
+  // min x1 - x2 over x >= 0: along (0, 1).
+  EXPECT_EQ(objects[0]["status"], "unbounded");
+  EXPECT_EQ(objects[0]["exact"],
+            TJson::parse(R"({"status": "unbounded", "proven": true, "ray": ["0", "1"]})"));
+  // 0 = 5: y = 1 gives b.y = 5 > 0 (A^T y has no entries).
+  EXPECT_EQ(objects[1]["status"], "infeasible");
+  EXPECT_EQ(objects[1]["exact"],
+            TJson::parse(R"({"status": "infeasible", "proven": true, "y": ["1"]})"));
+  // 0 = 0 twice: both equations dropped, both duals 0.
+  EXPECT_EQ(objects[2]["m"], 2);
+  EXPECT_EQ(objects[2]["dropped_equations"], TJson::parse("[1, 2]"));
+  EXPECT_EQ(objects[2]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+      "objective": "0", "x": [], "y": ["0", "0"]})"));
+  EXPECT_EQ(Keys(objects[3]), (std::vector<std::string>{"file", "status", "message"}));
+  EXPECT_EQ(objects[3]["status"], "error");
+}
+
+// The exact part where the float run is not confirmed: a saving in cost of 1E-14 lies below
+// the run's tolerance, not below exact arithmetic; and a run that overflows still gets its
+// exact answer.
+TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
+  const TTempDir dir;
+  WriteBytes(dir.File("near.txt"), "1 2\n1 1 1\n1 0.99999999999999\n");
+  WriteBytes(dir.File("overflow.txt"), "1 1\n1 1e4900\n1e4900\n");
+
+  const TBatchResult text = RunBatch(dir, {"--exact", "near.txt"});
+
+  EXPECT_EQ(text.exitCode, 0);
+  const std::string summary =
+      "  x[2] =  0\n"
+      "\n"
+      "Exakt: optimal, Zielfunktionswert 99999999999999/100000000000000 "
+      "(Gleitkommaergebnis nicht bestätigt)\n"
+      "Lösungsvektor:\n"
+      "  x[1] = 0\n"
+      "  x[2] = 1\n"
+      "Duale Werte (c - A^T y >= 0, b.y = Zielfunktionswert):\n"
+      "  y[1] = 99999999999999/100000000000000\n";
+  ASSERT_GE(text.out.size(), summary.size());
+  EXPECT_EQ(text.out.substr(text.out.size() - summary.size()), summary);
+
+  const TBatchResult json = RunBatch(dir, {"--json", "--exact", "near.txt", "overflow.txt"});
+
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(json.err, "overflow.txt: Gleitkommaüberlauf.\n");
+  const std::vector<TJson> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0]["objective"], 1.0);
+  EXPECT_EQ(objects[0]["basis"], TJson::parse("[1]"));
+  EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "optimal", "proven": false,
+      "objective": "99999999999999/100000000000000", "x": ["0", "1"],
+      "y": ["99999999999999/100000000000000"]})"));
+  EXPECT_EQ(objects[1]["status"], "error");
+  EXPECT_EQ(objects[1]["exact"]["status"], "optimal");
+  EXPECT_EQ(objects[1]["exact"]["proven"], false);
+  EXPECT_EQ(objects[1]["exact"]["objective"], "1" + std::string(9800, '0'));
+}
+
+// Without --json, --exact appends its summary to the panel lines of a confirmed optimum.
+TEST(BatchExactTest, TextSummaryFollowsThePanel) {
+  const TTempDir dir;
+  WriteBytes(dir.File("example.txt"), ReadGolden("example.txt"));
+
+  const TBatchResult result = RunBatch(dir, {"--exact", "example.txt"});
+
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string expected =
+      ReplaceAll(ReadGolden("example.panel"), "@DIR@/example", dir.File("example")) +
+      "\n"
+      "Exakt geprüft: optimal, Zielfunktionswert 3\n"
+      "Lösungsvektor:\n"
+      "  x[1] = 0\n"
+      "  x[2] = 2\n"
+      "  x[3] = 1\n"
+      "Duale Werte (c - A^T y >= 0, b.y = Zielfunktionswert):\n"
+      "  y[1] = 0\n"
+      "  y[2] = 1\n";
+  EXPECT_TRUE(SameText(expected, result.out));
 }
 
 // Finds a German locale: an installed one, or one compiled into `dir` (used through LOCPATH).

@@ -1,0 +1,34 @@
+#pragma once
+// The problem as written: min c.x subject to A.x = b, x >= 0, every number the exact rational
+// value of its text in the problem file (a finite decimal, so no rounding at all). Read by the
+// same tokenising rules as the run's own reader, which rounds to 80 bits.
+
+#include <gmpxx.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+struct TExactProblem {
+  int m = 0;                              // equations as read
+  int n = 0;                              // variables
+  std::vector<std::vector<mpq_class>> A;  // A[i][j], i < m, j < n (0-based)
+  std::vector<mpq_class> b;               // b[i], i < m
+  std::vector<mpq_class> c;               // c[j], j < n
+};
+
+// A number the exact reading cannot hold: an exponent beyond what the run's reader takes in
+// full (its value reads as 0 there, but has no exact form that fits in memory).
+class EExactReadError : public EError {
+ public:
+  EExactReadError();
+};
+
+// ReadExactProblem: m and n, rest of the line; m times n coefficients, b(i), rest of the line;
+// n costs. Tokens, separators, Ctrl-Z, the end of the file (missing numbers are 0), the forms
+// of integers (decimal or hex) and reals, and the refusals are those of the run's reader: a
+// file that it reads, this reads, and every value here rounds to the one read there.
+//   throws  EInOutError (opening and reading; 106 for a malformed number or a real beyond the
+//           80-bit range), ECapacityError for counts outside the workspace, EExactReadError
+TExactProblem ReadExactProblem(const std::string& fileName);

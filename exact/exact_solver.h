@@ -1,0 +1,43 @@
+#pragma once
+// The exact answer to min c.x subject to A.x = b, x >= 0 over the rationals, found by a
+// two-phase simplex method on an integer-preserving tableau (Bareiss pivoting: every entry is
+// kept as D times the true entry, D the determinant of the basis, so all arithmetic is on
+// integers with exact divisions) under the smallest-index rule, which cannot cycle.
+//
+// It starts from the final basis of the floating-point run when that basis is usable: its
+// columns are pivoted in; when that basis is feasible and optimal (or, for an empty region,
+// phase-1 optimal), no further exchange is needed and the answer is that basis's, exactly.
+// Otherwise it continues from there, or from the artificial basis of phase 1 when that basis
+// is singular or not feasible.
+
+#include <gmpxx.h>
+
+#include <vector>
+
+#include "exact/exact_problem.h"
+
+enum class TExactStatus { Optimal, Infeasible, Unbounded };
+
+// The floating-point run's final basis, as its workspace holds it.
+struct TFloatBasis {
+  std::vector<int> columns;  // basic columns in basis order; n + e is phase 1's artificial
+                             // column of equation e (1-based, as read)
+  std::vector<int> dropped;  // equations (1-based, as read) that phase 1 dropped as redundant
+};
+
+// The answer with its certificate, all values exact.
+struct TExactAnswer {
+  TExactStatus status = TExactStatus::Optimal;
+  mpq_class objective;          // optimal: c.x
+  std::vector<mpq_class> x;     // optimal: n values; unbounded: a feasible point
+  std::vector<mpq_class> y;     // optimal: m duals with c - A^T y >= 0 and b.y = c.x;
+                                // infeasible: A^T y <= 0 and b.y > 0
+  std::vector<mpq_class> ray;   // unbounded: n values >= 0 with A.ray = 0 and c.ray < 0
+  bool fromFloatBasis = false;  // the float run's final basis gave this answer unchanged
+  int exchanges = 0;            // exchanges made after the float basis (or from phase 1's start)
+};
+
+// SolveExact: the exact answer, starting from `start` when given (nullptr: from phase 1's
+// artificial basis). Duals of equations whose artificial column stays basic (the redundant
+// ones) are 0. Raises nothing but std::bad_alloc.
+TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start);

@@ -1,0 +1,254 @@
+// The exact finder and its verifier on small problems worked out by hand in fractions.
+#include "exact/exact_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "exact/certificate_check.h"
+#include "exact/exact_problem.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TExactProblem ReadText(const std::string& text) {
+  const TTempDir dir;
+  WriteBytes(dir.File("p.txt"), text);
+  return ReadExactProblem(dir.File("p.txt"));
+}
+
+std::vector<std::string> Texts(const std::vector<mpq_class>& values) {
+  std::vector<std::string> texts;
+  for (const mpq_class& value : values) texts.push_back(value.get_str());
+  return texts;
+}
+
+using TTexts = std::vector<std::string>;
+
+struct HandCase {
+  const char* name;
+  const char* problem;
+  TExactStatus status;
+  const char* objective;  // optimal only
+  TTexts x;               // optimal: the optimum; unbounded: the feasible point
+  TTexts y;               // optimal: duals; infeasible: Farkas vector
+  TTexts ray;
+  std::optional<TFloatBasis> start;  // a float basis to start from
+};
+
+void PrintTo(const HandCase& row, std::ostream* os) { *os << row.name; }
+
+class ExactHandTest : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(ExactHandTest, FindsTheHandWorkedAnswerAndItsCertificateHolds) {
+  const HandCase& row = GetParam();
+  const TExactProblem problem = ReadText(row.problem);
+
+  const TExactAnswer answer = SolveExact(problem, row.start ? &*row.start : nullptr);
+
+  ASSERT_EQ(answer.status, row.status);
+  if (row.status == TExactStatus::Optimal) {
+    EXPECT_EQ(answer.objective.get_str(), row.objective);
+  }
+  EXPECT_EQ(Texts(answer.x), row.x);
+  EXPECT_EQ(Texts(answer.y), row.y);
+  EXPECT_EQ(Texts(answer.ray), row.ray);
+  EXPECT_NO_THROW(VerifyCertificate(problem, answer));
+}
+
+constexpr auto Optimal = TExactStatus::Optimal;
+constexpr auto Infeasible = TExactStatus::Infeasible;
+constexpr auto Unbounded = TExactStatus::Unbounded;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExactHandTest,
+    ::testing::Values(
+        // x2 = 2, x3 = 1 basic; y from y1*2 + y2 = 1 (x2) and y2 = 1 (x3): y = (0, 1),
+        // b.y = 3; reduced cost of x1: 1 - y1 = 1.
+        HandCase{"example",
+                 "2 3\n1 2 0 4\n0 1 1 3\n1 1 1\n",
+                 Optimal,
+                 "3",
+                 {"0", "2", "1"},
+                 {"0", "1"},
+                 {},
+                 std::nullopt},
+        // min x1 + x2 with x1 + 2 x2 >= 4, 2 x1 + x2 >= 3: the corner (2/3, 5/3); duals from
+        // y1 + 2 y2 = 1, 2 y1 + y2 = 1.
+        HandCase{"fraction",
+                 "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n",
+                 Optimal,
+                 "7/3",
+                 {"2/3", "5/3", "0", "0"},
+                 {"1/3", "1/3"},
+                 {},
+                 std::nullopt},
+        // The decimals are taken as written: 0.1 x1 = 0.3 gives x1 = 3 exactly.
+        HandCase{
+            "decimals", "1 1\n0.1 0.3\n0.7\n", Optimal, "21/10", {"3"}, {"7"}, {}, std::nullopt},
+        // x1 + x2 = 1 and x1 + x2 = 2: y = (-1, 1) gives A^T y = 0 and b.y = 1.
+        HandCase{"infeasible",
+                 "2 2\n1 1 1\n1 1 2\n0 0\n",
+                 Infeasible,
+                 "",
+                 {},
+                 {"-1", "1"},
+                 {},
+                 std::nullopt},
+        // min -x1 with x1 - x2 = 1: from (1, 0) along (1, 1), c.ray = -1.
+        HandCase{"unbounded",
+                 "1 2\n1 -1 1\n-1 0\n",
+                 Unbounded,
+                 "",
+                 {"1", "0"},
+                 {},
+                 {"1", "1"},
+                 std::nullopt},
+        // The third equation is the sum of the others; the float run dropped it: its dual
+        // is 0, the others as in the example.
+        HandCase{"redundant",
+                 "3 3\n1 2 0 4\n0 1 1 3\n1 3 1 7\n1 1 1\n",
+                 Optimal,
+                 "3",
+                 {"0", "2", "1"},
+                 {"0", "1", "0"},
+                 {},
+                 TFloatBasis{{2, 3}, {3}}},
+        // -x1 - 2 x2 = -3, min x1 + x2: x2 = 3/2; y from -2 y = 1.
+        HandCase{"negative_rhs",
+                 "1 2\n-1 -2 -3\n1 1\n",
+                 Optimal,
+                 "3/2",
+                 {"0", "3/2"},
+                 {"-1/2"},
+                 {},
+                 std::nullopt},
+        // x1 + x2 = -1 has no solution x >= 0: y = -1.
+        HandCase{"negative_rhs_infeasible",
+                 "1 2\n1 1 -1\n0 0\n",
+                 Infeasible,
+                 "",
+                 {},
+                 {"-1"},
+                 {},
+                 std::nullopt},
+        HandCase{
+            "no_equations_bounded", "0 2\n1 2\n", Optimal, "0", {"0", "0"}, {}, {}, std::nullopt},
+        HandCase{"no_equations_unbounded",
+                 "0 2\n1 -1\n",
+                 Unbounded,
+                 "",
+                 {"0", "0"},
+                 {},
+                 {"0", "1"},
+                 std::nullopt},
+        HandCase{
+            "no_variables_zero", "2 0\n0\n0\n", Optimal, "0", {}, {"0", "0"}, {}, std::nullopt},
+        HandCase{
+            "no_variables_infeasible", "1 0\n5\n", Infeasible, "", {}, {"1"}, {}, std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The float run's final basis, good or bad, never changes the answer; only an exactly optimal
+// one gives it without an exchange.
+TEST(ExactStartTest, FloatBasisIsConfirmedOrLeftBehind) {
+  const TExactProblem problem = ReadText("2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  struct Start {
+    TFloatBasis basis;
+    bool confirmed;
+  };
+  const std::vector<Start> starts{
+      {{{1, 2}, {}}, true},   // the optimum
+      {{{2, 1}, {}}, true},   // the same basis in another order
+      {{{2, 3}, {}}, false},  // x2 = 3, x3 = 2: feasible, not optimal
+      {{{1, 3}, {}}, false},  // x1 = 3/2, x3 = -5/2: not feasible
+      {{{3, 3}, {}}, false},  // not a basis
+      {{{1}, {}}, false},     // too few columns, no equation dropped
+      {{{7, 1}, {}}, false},  // no such column
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(::testing::PrintToString(start.basis.columns));
+    const TExactAnswer answer = SolveExact(problem, &start.basis);
+    EXPECT_EQ(answer.status, TExactStatus::Optimal);
+    EXPECT_EQ(answer.objective.get_str(), "7/3");
+    EXPECT_EQ(answer.fromFloatBasis, start.confirmed);
+    EXPECT_EQ(answer.exchanges == 0, start.confirmed);
+  }
+}
+
+// An empty region: phase 1's final basis of the float run (x1, and the artificial column 4 of
+// equation 2 kept at 1) is confirmed as it stands.
+TEST(ExactStartTest, InfeasibleFloatBasisIsConfirmed) {
+  const TExactProblem problem = ReadText("2 2\n1 1 1\n1 1 2\n0 0\n");
+  const TFloatBasis start{{1, 4}, {}};
+  const TExactAnswer answer = SolveExact(problem, &start);
+  EXPECT_EQ(answer.status, TExactStatus::Infeasible);
+  EXPECT_TRUE(answer.fromFloatBasis);
+  EXPECT_NO_THROW(VerifyCertificate(problem, answer));
+}
+
+// A wrong certificate is refused, whichever of its conditions fails.
+TEST(CertificateCheckTest, RejectsWrongCertificates) {
+  const TExactProblem problem = ReadText("2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  const TExactAnswer right = SolveExact(problem, nullptr);
+  ASSERT_NO_THROW(VerifyCertificate(problem, right));
+  struct Wrong {
+    const char* why;
+    void (*spoil)(TExactAnswer&);
+  };
+  const std::vector<Wrong> wrongs{
+      {"A.x ist nicht b", [](TExactAnswer& a) { a.x[0] += mpq_class(1, 1000); }},
+      {"x ist nicht >= 0",
+       [](TExactAnswer& a) {
+         a.x = {mpq_class(4), mpq_class(0), mpq_class(0), mpq_class(-5)};
+       }},
+      {"Zielfunktionswert ist nicht c.x", [](TExactAnswer& a) { a.objective = 2; }},
+      {"c - A^T y ist nicht >= 0",
+       [](TExactAnswer& a) {
+         a.y = {mpq_class(1), mpq_class(0)};
+       }},
+      {"b.y ist nicht der Zielfunktionswert",
+       [](TExactAnswer& a) {
+         a.y = {mpq_class(1, 3), mpq_class(1, 4)};
+       }},
+      {"y hat nicht m Werte", [](TExactAnswer& a) { a.y.pop_back(); }},
+      // A Farkas vector for a feasible problem cannot hold.
+      {"A^T y ist nicht <= 0",
+       [](TExactAnswer& a) {
+         a.status = TExactStatus::Infeasible;
+         a.y = {mpq_class(1), mpq_class(1)};
+       }},
+      {"b.y ist nicht > 0",
+       [](TExactAnswer& a) {
+         a.status = TExactStatus::Infeasible;
+         a.y = {mpq_class(0), mpq_class(0)};
+       }},
+      // Nor a ray for a bounded one.
+      {"c.Strahl ist nicht < 0",
+       [](TExactAnswer& a) {
+         a.status = TExactStatus::Unbounded;
+         a.ray = {mpq_class(1), mpq_class(0), mpq_class(1), mpq_class(2)};
+       }},
+      {"A.Strahl ist nicht 0",
+       [](TExactAnswer& a) {
+         a.status = TExactStatus::Unbounded;
+         a.ray = {mpq_class(-1), mpq_class(0), mpq_class(0), mpq_class(0)};
+         a.ray[0] = 1;
+       }},
+      {"der Strahl ist nicht >= 0",
+       [](TExactAnswer& a) {
+         a.status = TExactStatus::Unbounded;
+         a.ray = {mpq_class(-1), mpq_class(0), mpq_class(-1), mpq_class(-2)};
+       }},
+  };
+  for (const Wrong& wrong : wrongs) {
+    TExactAnswer answer = right;
+    wrong.spoil(answer);
+    EXPECT_THROW_MSG(VerifyCertificate(problem, answer), ECertificateRejected,
+                     std::string("Exaktes Zertifikat nicht bestätigt: ") + wrong.why);
+  }
+}
+
+}  // namespace
