@@ -147,8 +147,10 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   if (phase1Begun != 1 || phase1Ended != 1 || phase2 != (feasible ? 1 : 0)) {
     run.faults.push_back("the run log does not hold each phase line once");
   }
-  // Each call of the iteration loop writes one report more than it makes exchanges.
-  if (reports != exchanges + 1 + phase2) {
+  // Each call of the iteration loop writes one report more than it makes exchanges; phase 2
+  // may call it once more when the final check finds its answer unsound.
+  const int calls = reports - exchanges;
+  if (calls != 1 + phase2 && !(phase2 == 1 && calls == 3)) {
     run.faults.push_back("the run log has " + std::to_string(reports) + " reports for " +
                          std::to_string(exchanges) + " exchanges");
   }
