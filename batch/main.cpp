@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
     }
     if (!errorText.empty()) {
       status = 1;
-      if (severalFiles) errorText = file + ": " + errorText;
+      if (severalFiles) errorText.insert(0, ": ").insert(0, file);
       std::fputs(errorText.c_str(), stderr);
       std::fputc('\n', stderr);
     }

@@ -12,7 +12,7 @@ TFinalCheck::TFinalCheck(const TMatrix& A, TCount m, TCount n, const TRowVector&
   for (int i = 1; i <= m; ++i) {
     TReal largest = 0;
     for (int j = 1; j <= n; ++j) {
-      rows_[static_cast<std::size_t>((i - 1) * n + (j - 1))] = A(i, j);
+      rows_[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(j - 1)] = A(i, j);
       largest = std::fmax(largest, std::fabs(A(i, j)));
     }
     rowMax_(i) = largest;
@@ -32,7 +32,7 @@ bool TFinalCheck::Sound(TCount mBasis, const TIndexList& basisList, const TRowVe
     if (!(xB(k) >= -NegativeSlack * xMax)) sound = false;
   }
   for (int i = 1; sound && i <= m_; ++i) {
-    const auto rowStart = static_cast<std::size_t>((i - 1) * n_);
+    const std::size_t rowStart = static_cast<std::size_t>(i - 1) * n_;
     TReal sum = 0;
     TReal scale = std::fabs(b_(i));
     for (int k = 1; k <= mBasis; ++k) {
