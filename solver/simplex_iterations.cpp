@@ -1,10 +1,13 @@
 // The revised simplex iterations: basic values, BTRAN, pricing, CHUZC, FTRAN, CHUZR, exchange.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "io/number_format.h"
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "solver/cycling_guard.h"
 #include "solver/log_line.h"
@@ -17,6 +20,25 @@ namespace {
 constexpr int MaxIterations = 10000;
 
 bool IsNegativeZero(TReal value) { return value == 0 && std::signbit(value); }
+
+// The nonzero operands of a sum over j = 1..m, in ascending j, with the offset of j's entry in
+// the other operand's row or column (from its entry for j = 1, `stride` elements per step).
+// The sums run over these alone (simplex_steps.h: a term with a zero multiplicand is skipped).
+// The caller has checked m <= MaxRows, so every offset stays inside the other operand.
+struct TNonzeroTerms {
+  std::array<std::size_t, MaxRows> offset;
+  std::array<TReal, MaxRows> value;
+  int count = 0;
+
+  void AddUnlessZero(int j, TReal v, std::size_t stride = 1) {
+    if (v == 0) return;
+    offset[static_cast<std::size_t>(count)] = static_cast<std::size_t>(j - 1) * stride;
+    value[static_cast<std::size_t>(count)] = v;
+    ++count;
+  }
+  std::size_t Offset(int t) const { return offset[static_cast<std::size_t>(t)]; }
+  TReal Value(int t) const { return value[static_cast<std::size_t>(t)]; }
+};
 
 // The row with the smallest ratio among the rows that `eligible` admits, or 0.
 template <typename TEligible>
@@ -41,10 +63,14 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
 
 void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
                         const TIndexList& basisList, TRowVector& xB, TReal& z) {
+  if (m > MaxRows) RaiseRangeError();
+  TNonzeroTerms bTerms;
+  for (int j = 1; j <= m; ++j) bTerms.AddUnlessZero(j, b(j));
   for (int i = 1; i <= m; ++i) {
+    const TReal* const binvi = &Binv(i, 1);
     TReal sum = 0;
-    for (int j = 1; j <= m; ++j) {
-      if (b(j) != 0) sum = Binv(i, j) * b(j) + sum;
+    for (int t = 0; t < bTerms.count; ++t) {
+      sum = binvi[bTerms.Offset(t)] * bTerms.Value(t) + sum;
     }
     xB(i) = sum;
     CheckFp();
@@ -59,11 +85,15 @@ void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, con
 
 void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
                         const TIndexList& basisList, TRowVector& pi) {
+  if (m > MaxRows) RaiseRangeError();
+  // pi(i) takes the column i of Binv: from column 1, row j lies j - 1 rows further on.
+  TNonzeroTerms costs;
+  for (int j = 1; j <= m; ++j) costs.AddUnlessZero(j, c(basisList(j)), TInverse::ColCount());
   for (int i = 1; i <= m; ++i) {
+    const TReal* const binvColumn = &Binv(1, i);
     TReal sum = 0;
-    for (int j = 1; j <= m; ++j) {
-      const TReal cost = c(basisList(j));
-      if (cost != 0) sum = cost * Binv(j, i) + sum;
+    for (int t = 0; t < costs.count; ++t) {
+      sum = costs.Value(t) * binvColumn[costs.Offset(t)] + sum;
     }
     pi(i) = sum;
     CheckFp();
@@ -72,15 +102,22 @@ void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
 
 void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
                   const TIndexList& nonbasisList, const TRowVector& pi, TColVector& d) {
+  if (m > MaxRows) RaiseRangeError();
+  std::array<TReal, MaxRows> multipliers;
+  for (int j = 1; j <= m; ++j) multipliers[static_cast<std::size_t>(j - 1)] = pi(j);
+  constexpr std::size_t RowStride = TMatrix::ColCount();
+  const auto rows = static_cast<std::size_t>(m);
   for (int k = 1; k <= K; ++k) {
     const int col = nonbasisList(k);
     TReal dk = c(col);
+    // The column col of A: from row 1, row j lies j - 1 rows further on.
+    const TReal* const aColumn = &A(1, col);
     if (IsNegativeZero(dk)) {
-      for (int j = 1; j <= m; ++j) dk = dk - pi(j) * A(j, col);
+      for (std::size_t j = 0; j < rows; ++j) dk = dk - multipliers[j] * aColumn[j * RowStride];
     } else {
-      for (int j = 1; j <= m; ++j) {
-        const TReal a = A(j, col);
-        if (a != 0) dk = dk - pi(j) * a;
+      for (std::size_t j = 0; j < rows; ++j) {
+        const TReal a = aColumn[j * RowStride];
+        if (a != 0) dk = dk - multipliers[j] * a;
       }
     }
     d(k) = dk;
@@ -110,11 +147,14 @@ int ChooseColumn(TCount K, const TColVector& d, const TIndexList& nonbasisList,
 }
 
 void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, TRowVector& y) {
+  if (m > MaxRows) RaiseRangeError();
+  TNonzeroTerms aTerms;
+  for (int j = 1; j <= m; ++j) aTerms.AddUnlessZero(j, A(j, col));
   for (int i = 1; i <= m; ++i) {
+    const TReal* const binvi = &Binv(i, 1);
     TReal sum = 0;
-    for (int j = 1; j <= m; ++j) {
-      const TReal a = A(j, col);
-      if (a != 0) sum = Binv(i, j) * a + sum;
+    for (int t = 0; t < aTerms.count; ++t) {
+      sum = binvi[aTerms.Offset(t)] * aTerms.Value(t) + sum;
     }
     y(i) = sum;
     CheckFp();
