@@ -179,19 +179,43 @@ char* WriteDigitsBackwards(std::uint64_t v, int minDigits, char* end) {
   return p;
 }
 
-// Grows `out` by `count` characters and returns where they start.
-char* Extend(std::string& out, std::size_t count) {
-  const std::size_t old = out.size();
-  out.resize(old + count);
-  return out.data() + old;
-}
+// A field of `count` characters, the first `pad` of them blanks, to be filled from Start() on
+// and then appended to `out` by Finish(). A field of up to 48 characters (every number of the
+// run log) is put together on the stack and appended in one piece; a longer one is written in
+// place.
+class TField {
+ public:
+  TField(std::string& out, std::size_t count, std::size_t pad) : out_(out), count_(count) {
+    if (count <= sizeof local_) {
+      std::memset(local_, ' ', sizeof local_);
+      start_ = local_;
+    } else {
+      const std::size_t old = out.size();
+      out.resize(old + count);
+      start_ = out.data() + old;
+      std::memset(start_, ' ', pad);
+    }
+    pad_ = pad;
+  }
+  char* Start() const { return start_ + pad_; }
+  void Finish() {
+    if (start_ == local_) out_.append(local_, count_);
+  }
+
+ private:
+  std::string& out_;
+  std::size_t count_;
+  std::size_t pad_ = 0;
+  char* start_ = nullptr;
+  char local_[48];
+};
 
 void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
   const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t pad = field > length ? field - length : 0;
-  char* p = Extend(out, pad + length);
-  std::memset(p, ' ', pad);
-  std::memcpy(p + pad, text, length);
+  TField target(out, pad + length, pad);
+  std::memcpy(target.Start(), text, length);
+  target.Finish();
 }
 
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
@@ -301,9 +325,8 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t pad = field > length ? field - length : 0;
 
-  char* p = Extend(out, pad + length);
-  std::memset(p, ' ', pad);
-  p += pad;
+  TField target(out, pad + length, pad);
+  char* p = target.Start();
   if (negative) {
     *p++ = '-';
   }
@@ -317,6 +340,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     p += fractionDigits;
     std::memset(p, '0', fractionZeros);
   }
+  target.Finish();
 }
 
 void AppendInt(std::string& out, long long value, int width) {

@@ -19,25 +19,45 @@ namespace {
 
 constexpr int MaxIterations = 10000;
 
-bool IsNegativeZero(TReal value) { return value == 0 && std::signbit(value); }
+// One operand of the sums sum_j other(j) * operand(j) over j = 1..m, where other(j) lies
+// (j - 1) * Stride elements after other(1). Each sum starts from +0 and adds its terms in
+// ascending j as term + running value; such a sum is never -0, so a term with a zero factor
+// (+-0, the factors being finite, with no flag raised) changes nothing, not even the sign of a
+// zero (simplex_steps.h). A sum may therefore take or skip those terms: with more than half of
+// the operand nonzero it takes every term in one plain loop, else only the nonzero ones. x87
+// multiplication commutes exactly, so the order of the two factors does not matter. The caller
+// has checked m <= MaxRows, so every offset stays inside the other operand.
+template <std::size_t Stride>
+class TSumOperand {
+ public:
+  explicit TSumOperand(TCount m) : m_(m) {}
 
-// The nonzero operands of a sum over j = 1..m, in ascending j, with the offset of j's entry in
-// the other operand's row or column (from its entry for j = 1, `stride` elements per step).
-// The sums run over these alone (simplex_steps.h: a term with a zero multiplicand is skipped).
-// The caller has checked m <= MaxRows, so every offset stays inside the other operand.
-struct TNonzeroTerms {
-  std::array<std::size_t, MaxRows> offset;
-  std::array<TReal, MaxRows> value;
-  int count = 0;
-
-  void AddUnlessZero(int j, TReal v, std::size_t stride = 1) {
-    if (v == 0) return;
-    offset[static_cast<std::size_t>(count)] = static_cast<std::size_t>(j - 1) * stride;
-    value[static_cast<std::size_t>(count)] = v;
-    ++count;
+  // Operand(j), for j = 1..m in turn.
+  void Add(int j, TReal v) {
+    const auto at = static_cast<std::size_t>(j - 1);
+    value_[at] = v;
+    if (v != 0) nonzero_[nonzeros_++] = at;
   }
-  std::size_t Offset(int t) const { return offset[static_cast<std::size_t>(t)]; }
-  TReal Value(int t) const { return value[static_cast<std::size_t>(t)]; }
+
+  // The sum with other(1..m) from `other` on.
+  TReal Sum(const TReal* other) const {
+    TReal sum = 0;
+    if (2 * nonzeros_ > m_) {
+      for (std::size_t j = 0; j < m_; ++j) sum = other[j * Stride] * value_[j] + sum;
+    } else {
+      for (std::size_t t = 0; t < nonzeros_; ++t) {
+        const std::size_t j = nonzero_[t];
+        sum = other[j * Stride] * value_[j] + sum;
+      }
+    }
+    return sum;
+  }
+
+ private:
+  std::size_t m_;
+  std::array<TReal, MaxRows> value_;
+  std::array<std::size_t, MaxRows> nonzero_;
+  std::size_t nonzeros_ = 0;
 };
 
 // The row with the smallest ratio among the rows that `eligible` admits, or 0.
@@ -64,15 +84,10 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
 void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
                         const TIndexList& basisList, TRowVector& xB, TReal& z) {
   if (m > MaxRows) RaiseRangeError();
-  TNonzeroTerms bTerms;
-  for (int j = 1; j <= m; ++j) bTerms.AddUnlessZero(j, b(j));
+  TSumOperand<1> bOperand(m);
+  for (int j = 1; j <= m; ++j) bOperand.Add(j, b(j));
   for (int i = 1; i <= m; ++i) {
-    const TReal* const binvi = &Binv(i, 1);
-    TReal sum = 0;
-    for (int t = 0; t < bTerms.count; ++t) {
-      sum = binvi[bTerms.Offset(t)] * bTerms.Value(t) + sum;
-    }
-    xB(i) = sum;
+    xB(i) = bOperand.Sum(&Binv(i, 1));
     CheckFp();
   }
   z = 0;
@@ -86,16 +101,10 @@ void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, con
 void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
                         const TIndexList& basisList, TRowVector& pi) {
   if (m > MaxRows) RaiseRangeError();
-  // pi(i) takes the column i of Binv: from column 1, row j lies j - 1 rows further on.
-  TNonzeroTerms costs;
-  for (int j = 1; j <= m; ++j) costs.AddUnlessZero(j, c(basisList(j)), TInverse::ColCount());
+  TSumOperand<TInverse::ColCount()> costs(m);  // pi(i) runs down the column i of Binv
+  for (int j = 1; j <= m; ++j) costs.Add(j, c(basisList(j)));
   for (int i = 1; i <= m; ++i) {
-    const TReal* const binvColumn = &Binv(1, i);
-    TReal sum = 0;
-    for (int t = 0; t < costs.count; ++t) {
-      sum = costs.Value(t) * binvColumn[costs.Offset(t)] + sum;
-    }
-    pi(i) = sum;
+    pi(i) = costs.Sum(&Binv(1, i));
     CheckFp();
   }
 }
@@ -109,17 +118,12 @@ void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
   const auto rows = static_cast<std::size_t>(m);
   for (int k = 1; k <= K; ++k) {
     const int col = nonbasisList(k);
+    // Every term is taken: d(k) is -0 only while it still is the cost it started from, and
+    // subtracting a zero term from any other value changes nothing (no flag is raised, the
+    // factors being finite); from a cost of -0 the first zero term makes it +0, as it must.
     TReal dk = c(col);
-    // The column col of A: from row 1, row j lies j - 1 rows further on.
     const TReal* const aColumn = &A(1, col);
-    if (IsNegativeZero(dk)) {
-      for (std::size_t j = 0; j < rows; ++j) dk = dk - multipliers[j] * aColumn[j * RowStride];
-    } else {
-      for (std::size_t j = 0; j < rows; ++j) {
-        const TReal a = aColumn[j * RowStride];
-        if (a != 0) dk = dk - multipliers[j] * a;
-      }
-    }
+    for (std::size_t j = 0; j < rows; ++j) dk = dk - multipliers[j] * aColumn[j * RowStride];
     d(k) = dk;
     CheckFp();
   }
@@ -148,15 +152,10 @@ int ChooseColumn(TCount K, const TColVector& d, const TIndexList& nonbasisList,
 
 void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, TRowVector& y) {
   if (m > MaxRows) RaiseRangeError();
-  TNonzeroTerms aTerms;
-  for (int j = 1; j <= m; ++j) aTerms.AddUnlessZero(j, A(j, col));
+  TSumOperand<1> aOperand(m);
+  for (int j = 1; j <= m; ++j) aOperand.Add(j, A(j, col));
   for (int i = 1; i <= m; ++i) {
-    const TReal* const binvi = &Binv(i, 1);
-    TReal sum = 0;
-    for (int t = 0; t < aTerms.count; ++t) {
-      sum = binvi[aTerms.Offset(t)] * aTerms.Value(t) + sum;
-    }
-    y(i) = sum;
+    y(i) = aOperand.Sum(&Binv(i, 1));
     CheckFp();
   }
 }
