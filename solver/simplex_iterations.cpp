@@ -43,7 +43,13 @@ class TSumOperand {
   TReal Sum(const TReal* other) const {
     TReal sum = 0;
     if (2 * nonzeros_ > m_) {
-      for (std::size_t j = 0; j < m_; ++j) sum = other[j * Stride] * value_[j] + sum;
+      // Two terms a step, still one after the other.
+      std::size_t j = 0;
+      for (; j + 1 < m_; j += 2) {
+        sum = other[j * Stride] * value_[j] + sum;
+        sum = other[(j + 1) * Stride] * value_[j + 1] + sum;
+      }
+      if (j < m_) sum = other[j * Stride] * value_[j] + sum;
     } else {
       for (std::size_t t = 0; t < nonzeros_; ++t) {
         const std::size_t j = nonzero_[t];
@@ -123,7 +129,12 @@ void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
     // factors being finite); from a cost of -0 the first zero term makes it +0, as it must.
     TReal dk = c(col);
     const TReal* const aColumn = &A(1, col);
-    for (std::size_t j = 0; j < rows; ++j) dk = dk - multipliers[j] * aColumn[j * RowStride];
+    std::size_t j = 0;
+    for (; j + 1 < rows; j += 2) {
+      dk = dk - multipliers[j] * aColumn[j * RowStride];
+      dk = dk - multipliers[j + 1] * aColumn[(j + 1) * RowStride];
+    }
+    if (j < rows) dk = dk - multipliers[j] * aColumn[j * RowStride];
     d(k) = dk;
     CheckFp();
   }
