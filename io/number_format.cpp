@@ -179,35 +179,43 @@ char* WriteDigitsBackwards(std::uint64_t v, int minDigits, char* end) {
   return p;
 }
 
+// Room for the digits of a 64-bit number: 20, rounded up.
+constexpr std::size_t DigitRoom = 24;
+
 // A field of `count` characters, the first `pad` of them blanks, to be filled from Start() on
-// and then appended to `out` by Finish(). A field of up to 48 characters (every number of the
-// run log) is put together on the stack and appended in one piece; a longer one is written in
-// place.
+// and then appended to `out` by Finish(). Up to DigitRoom characters may be written past the
+// field's end; they are dropped. A field of up to 48 characters (every number of the run log)
+// is put together on the stack and appended in one piece; a longer one is written in place.
 class TField {
  public:
-  TField(std::string& out, std::size_t count, std::size_t pad) : out_(out), count_(count) {
-    if (count <= sizeof local_) {
-      std::memset(local_, ' ', sizeof local_);
+  TField(std::string& out, std::size_t count, std::size_t pad)
+      : out_(out), old_(out.size()), count_(count), pad_(pad) {
+    if (count <= LocalField) {
+      std::memset(local_, ' ', LocalField);
       start_ = local_;
     } else {
-      const std::size_t old = out.size();
-      out.resize(old + count);
-      start_ = out.data() + old;
+      out.resize(old_ + count + DigitRoom);
+      start_ = out.data() + old_;
       std::memset(start_, ' ', pad);
     }
-    pad_ = pad;
   }
   char* Start() const { return start_ + pad_; }
   void Finish() {
-    if (start_ == local_) out_.append(local_, count_);
+    if (start_ == local_) {
+      out_.append(local_, count_);
+    } else {
+      out_.resize(old_ + count_);
+    }
   }
 
  private:
+  static constexpr std::size_t LocalField = 48;
   std::string& out_;
+  std::size_t old_;
   std::size_t count_;
-  std::size_t pad_ = 0;
+  std::size_t pad_;
   char* start_ = nullptr;
-  char local_[48];
+  char local_[LocalField + DigitRoom];
 };
 
 void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
@@ -311,8 +319,11 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
 
   // kept * 10^-keptDecimals: its digits (with leading zeros up to one integer digit), then
   // zeros up to the point when keptDecimals < 0, then zeros up to d decimals.
-  char buffer[24];
-  char* const bufferEnd = buffer + sizeof buffer;
+  // The digits end at bufferEnd, and DigitRoom characters from any of them lie in the buffer:
+  // each part is copied as a block of DigitRoom characters (one fixed-size copy), the next part
+  // overwriting what the block carried beyond it.
+  char buffer[2 * DigitRoom];
+  char* const bufferEnd = buffer + DigitRoom;
   const char* digits =
       WriteDigitsBackwards(kept, keptDecimals > 0 ? keptDecimals + 1 : 1, bufferEnd);
   const auto digitCount = static_cast<std::size_t>(bufferEnd - digits);
@@ -330,15 +341,17 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   if (negative) {
     *p++ = '-';
   }
-  std::memcpy(p, digits, integerDigits);
+  std::memcpy(p, digits, DigitRoom);
   p += integerDigits;
-  std::memset(p, '0', integerZeros);
-  p += integerZeros;
+  if (integerZeros > 0) {
+    std::memset(p, '0', integerZeros);
+    p += integerZeros;
+  }
   if (d > 0) {
     *p++ = '.';
-    std::memcpy(p, digits + integerDigits, fractionDigits);
+    std::memcpy(p, digits + integerDigits, DigitRoom);
     p += fractionDigits;
-    std::memset(p, '0', fractionZeros);
+    if (fractionZeros > 0) std::memset(p, '0', fractionZeros);
   }
   target.Finish();
 }
