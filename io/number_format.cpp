@@ -179,19 +179,51 @@ char* WriteDigitsBackwards(std::uint64_t v, int minDigits, char* end) {
   return p;
 }
 
-// Grows `out` by `count` characters and returns where they start.
-char* Extend(std::string& out, std::size_t count) {
-  const std::size_t old = out.size();
-  out.resize(old + count);
-  return out.data() + old;
-}
+// Room for the digits of a 64-bit number: 20, rounded up.
+constexpr std::size_t DigitRoom = 24;
+
+// A field of `count` characters, the first `pad` of them blanks, to be filled from Start() on
+// and then appended to `out` by Finish(). Up to DigitRoom characters may be written past the
+// field's end; they are dropped. A field of up to 48 characters (every number of the run log)
+// is put together on the stack and appended in one piece; a longer one is written in place.
+class TField {
+ public:
+  TField(std::string& out, std::size_t count, std::size_t pad)
+      : out_(out), old_(out.size()), count_(count), pad_(pad) {
+    if (count <= LocalField) {
+      std::memset(local_, ' ', LocalField);
+      start_ = local_;
+    } else {
+      out.resize(old_ + count + DigitRoom);
+      start_ = out.data() + old_;
+      std::memset(start_, ' ', pad);
+    }
+  }
+  char* Start() const { return start_ + pad_; }
+  void Finish() {
+    if (start_ == local_) {
+      out_.append(local_, count_);
+    } else {
+      out_.resize(old_ + count_);
+    }
+  }
+
+ private:
+  static constexpr std::size_t LocalField = 48;
+  std::string& out_;
+  std::size_t old_;
+  std::size_t count_;
+  std::size_t pad_;
+  char* start_ = nullptr;
+  char local_[LocalField + DigitRoom];
+};
 
 void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
   const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t pad = field > length ? field - length : 0;
-  char* p = Extend(out, pad + length);
-  std::memset(p, ' ', pad);
-  std::memcpy(p + pad, text, length);
+  TField target(out, pad + length, pad);
+  std::memcpy(target.Start(), text, length);
+  target.Finish();
 }
 
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
@@ -287,8 +319,11 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
 
   // kept * 10^-keptDecimals: its digits (with leading zeros up to one integer digit), then
   // zeros up to the point when keptDecimals < 0, then zeros up to d decimals.
-  char buffer[24];
-  char* const bufferEnd = buffer + sizeof buffer;
+  // The digits end at bufferEnd, and DigitRoom characters from any of them lie in the buffer:
+  // each part is copied as a block of DigitRoom characters (one fixed-size copy), the next part
+  // overwriting what the block carried beyond it.
+  char buffer[2 * DigitRoom];
+  char* const bufferEnd = buffer + DigitRoom;
   const char* digits =
       WriteDigitsBackwards(kept, keptDecimals > 0 ? keptDecimals + 1 : 1, bufferEnd);
   const auto digitCount = static_cast<std::size_t>(bufferEnd - digits);
@@ -301,22 +336,24 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t pad = field > length ? field - length : 0;
 
-  char* p = Extend(out, pad + length);
-  std::memset(p, ' ', pad);
-  p += pad;
+  TField target(out, pad + length, pad);
+  char* p = target.Start();
   if (negative) {
     *p++ = '-';
   }
-  std::memcpy(p, digits, integerDigits);
+  std::memcpy(p, digits, DigitRoom);
   p += integerDigits;
-  std::memset(p, '0', integerZeros);
-  p += integerZeros;
+  if (integerZeros > 0) {
+    std::memset(p, '0', integerZeros);
+    p += integerZeros;
+  }
   if (d > 0) {
     *p++ = '.';
-    std::memcpy(p, digits + integerDigits, fractionDigits);
+    std::memcpy(p, digits + integerDigits, DigitRoom);
     p += fractionDigits;
-    std::memset(p, '0', fractionZeros);
+    if (fractionZeros > 0) std::memset(p, '0', fractionZeros);
   }
+  target.Finish();
 }
 
 void AppendInt(std::string& out, long long value, int width) {

@@ -12,9 +12,28 @@ inline void ClearFpFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
 
 [[noreturn]] void RaiseFpFault(int flags);
 
+// The faults raised so far: FE_DIVBYZERO, FE_OVERFLOW and FE_INVALID of the x87 status word
+// and the SSE control/status register together, as std::fetestexcept reports them. On x86-64
+// both registers are read in place (the flags have the same bit positions in both, those of
+// <cfenv>) instead of through a call into the maths library on every check. The reads are
+// volatile and clobber memory, so every value stored before a check has been computed, with
+// its flags, before the check reads them.
+inline int RaisedFpFaults() {
+  constexpr int Faults = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+#if defined(__x86_64__)
+  unsigned short x87Status = 0;
+  unsigned int sseStatus = 0;
+  asm volatile("fnstsw %0" : "=am"(x87Status) : : "memory");
+  asm volatile("stmxcsr %0" : "=m"(sseStatus) : : "memory");
+  return static_cast<int>(x87Status | sseStatus) & Faults;
+#else
+  return std::fetestexcept(Faults);
+#endif
+}
+
 // Raises the first fault: a division by zero or an overflow produces an infinity that may
 // then cause an invalid operation, so those two are reported before an invalid operation.
 inline void CheckFp() {
-  const int flags = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  const int flags = RaisedFpFaults();
   if (flags != 0) RaiseFpFault(flags);
 }

@@ -12,33 +12,72 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "solver/simplex_solver.h"
 
 namespace {
 
-// The columns of a pivot row that hold a nonzero entry, in increasing order. Each was reached
-// through a checked access when it was listed, so the row operations that follow index plain
-// row pointers with them (index c - 1 for column c).
-struct TNonzeros {
-  std::array<int, MaxRows> column{};
+// The columns of a pivot row that hold a nonzero entry, in increasing order, as runs of
+// adjacent columns [begin, end) (offsets: column c is c - 1). Each column was reached through
+// a checked access when it was listed, so the row operations that follow index plain row
+// pointers with them and run through each run as one plain loop.
+struct TNonzeroRuns {
+  std::array<int, MaxRows> begin;
+  std::array<int, MaxRows> end;
   int count = 0;
+
+  void Add(int column) {
+    const int offset = column - 1;
+    if (count > 0 && end[static_cast<std::size_t>(count - 1)] == offset) {
+      ++end[static_cast<std::size_t>(count - 1)];
+      return;
+    }
+    begin[static_cast<std::size_t>(count)] = offset;
+    end[static_cast<std::size_t>(count)] = offset + 1;
+    ++count;
+  }
+};
+
+// target := target - f * pivotRow over the listed columns, in increasing column order.
+void SubtractMultiple(TReal* target, TReal f, const TReal* pivotRow, const TNonzeroRuns& runs) {
+  for (int r = 0; r < runs.count; ++r) {
+    const int last = runs.end[static_cast<std::size_t>(r)];
+    for (int c = runs.begin[static_cast<std::size_t>(r)]; c < last; ++c) {
+      const auto at = static_cast<std::size_t>(c);
+      target[at] = target[at] - f * pivotRow[at];
+    }
+  }
+}
+
+// The working copy of the basis columns. Only rows and columns 1..m are used, and every one
+// of those is written before it is read, so the storage is not cleared first.
+class TWorkMatrix {
+ public:
+  TReal& operator()(int i, int j) {
+    return cells_[static_cast<std::size_t>(i - 1) * MaxRows + static_cast<std::size_t>(j - 1)];
+  }
+
+ private:
+  std::array<TReal, static_cast<std::size_t>(MaxRows) * MaxRows> cells_;
 };
 
 }  // namespace
 
 void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Binv) {
-  TInverse W;
+  if (m > MaxRows) RaiseRangeError();
+  TWorkMatrix W;
   for (int i = 1; i <= m; ++i) {
     for (int j = 1; j <= m; ++j) {
       W(j, i) = A(j, basisList(i));
       Binv(j, i) = i == j ? 1.0L : 0.0L;
     }
   }
-  TNonzeros wRow;
-  TNonzeros binvRow;
+  TNonzeroRuns wRow;
+  TNonzeroRuns binvRow;
   for (int k = 1; k <= m; ++k) {
     // Partial pivoting: the first row of largest magnitude among rows k..m.
     int p = k;
@@ -60,13 +99,13 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
     for (int c = k + 1; c <= m; ++c) {
       if (W(k, c) == 0) continue;
       W(k, c) = W(k, c) / v;
-      wRow.column[static_cast<std::size_t>(wRow.count++)] = c;
+      wRow.Add(c);
     }
     binvRow.count = 0;
     for (int c = 1; c <= m; ++c) {
       if (Binv(k, c) == 0) continue;
       Binv(k, c) = Binv(k, c) / v;
-      binvRow.column[static_cast<std::size_t>(binvRow.count++)] = c;
+      binvRow.Add(c);
     }
     CheckFp();
     const TReal* const wk = &W(k, 1);
@@ -74,16 +113,8 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
     for (int i = 1; i <= m; ++i) {
       const TReal f = W(i, k);
       if (i == k || f == 0) continue;
-      TReal* const wi = &W(i, 1);
-      TReal* const binvi = &Binv(i, 1);
-      for (int t = 0; t < wRow.count; ++t) {
-        const auto c = static_cast<std::size_t>(wRow.column[static_cast<std::size_t>(t)] - 1);
-        wi[c] = wi[c] - f * wk[c];
-      }
-      for (int t = 0; t < binvRow.count; ++t) {
-        const auto c = static_cast<std::size_t>(binvRow.column[static_cast<std::size_t>(t)] - 1);
-        binvi[c] = binvi[c] - f * binvk[c];
-      }
+      SubtractMultiple(&W(i, 1), f, wk, wRow);
+      SubtractMultiple(&Binv(i, 1), f, binvk, binvRow);
       CheckFp();
     }
   }
@@ -91,22 +122,18 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
 
 void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y) {
   const TReal pivot = y(r);
-  TNonzeros pivotRow;
+  TNonzeroRuns pivotRow;
   for (int c = 1; c <= m; ++c) {
     if (Binv(r, c) == 0) continue;
     Binv(r, c) = Binv(r, c) / pivot;
-    pivotRow.column[static_cast<std::size_t>(pivotRow.count++)] = c;
+    pivotRow.Add(c);
   }
   CheckFp();
   const TReal* const binvr = &Binv(r, 1);
   for (int i = 1; i <= m; ++i) {
     const TReal f = y(i);
     if (i == r || f == 0) continue;
-    TReal* const binvi = &Binv(i, 1);
-    for (int t = 0; t < pivotRow.count; ++t) {
-      const auto c = static_cast<std::size_t>(pivotRow.column[static_cast<std::size_t>(t)] - 1);
-      binvi[c] = binvi[c] - f * binvr[c];
-    }
+    SubtractMultiple(&Binv(i, 1), f, binvr, pivotRow);
     CheckFp();
   }
 }

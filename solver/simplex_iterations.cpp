@@ -1,10 +1,13 @@
 // The revised simplex iterations: basic values, BTRAN, pricing, CHUZC, FTRAN, CHUZR, exchange.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "io/number_format.h"
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "solver/cycling_guard.h"
 #include "solver/log_line.h"
@@ -16,7 +19,52 @@ namespace {
 
 constexpr int MaxIterations = 10000;
 
-bool IsNegativeZero(TReal value) { return value == 0 && std::signbit(value); }
+// One operand of the sums sum_j other(j) * operand(j) over j = 1..m, where other(j) lies
+// (j - 1) * Stride elements after other(1). Each sum starts from +0 and adds its terms in
+// ascending j as term + running value; such a sum is never -0, so a term with a zero factor
+// (+-0, the factors being finite, with no flag raised) changes nothing, not even the sign of a
+// zero (simplex_steps.h). A sum may therefore take or skip those terms: with more than half of
+// the operand nonzero it takes every term in one plain loop, else only the nonzero ones. x87
+// multiplication commutes exactly, so the order of the two factors does not matter. The caller
+// has checked m <= MaxRows, so every offset stays inside the other operand.
+template <std::size_t Stride>
+class TSumOperand {
+ public:
+  explicit TSumOperand(TCount m) : m_(m) {}
+
+  // Operand(j), for j = 1..m in turn.
+  void Add(int j, TReal v) {
+    const auto at = static_cast<std::size_t>(j - 1);
+    value_[at] = v;
+    if (v != 0) nonzero_[nonzeros_++] = at;
+  }
+
+  // The sum with other(1..m) from `other` on.
+  TReal Sum(const TReal* other) const {
+    TReal sum = 0;
+    if (2 * nonzeros_ > m_) {
+      // Two terms a step, still one after the other.
+      std::size_t j = 0;
+      for (; j + 1 < m_; j += 2) {
+        sum = other[j * Stride] * value_[j] + sum;
+        sum = other[(j + 1) * Stride] * value_[j + 1] + sum;
+      }
+      if (j < m_) sum = other[j * Stride] * value_[j] + sum;
+    } else {
+      for (std::size_t t = 0; t < nonzeros_; ++t) {
+        const std::size_t j = nonzero_[t];
+        sum = other[j * Stride] * value_[j] + sum;
+      }
+    }
+    return sum;
+  }
+
+ private:
+  std::size_t m_;
+  std::array<TReal, MaxRows> value_;
+  std::array<std::size_t, MaxRows> nonzero_;
+  std::size_t nonzeros_ = 0;
+};
 
 // The row with the smallest ratio among the rows that `eligible` admits, or 0.
 template <typename TEligible>
@@ -41,12 +89,11 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
 
 void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
                         const TIndexList& basisList, TRowVector& xB, TReal& z) {
+  if (m > MaxRows) RaiseRangeError();
+  TSumOperand<1> bOperand(m);
+  for (int j = 1; j <= m; ++j) bOperand.Add(j, b(j));
   for (int i = 1; i <= m; ++i) {
-    TReal sum = 0;
-    for (int j = 1; j <= m; ++j) {
-      if (b(j) != 0) sum = Binv(i, j) * b(j) + sum;
-    }
-    xB(i) = sum;
+    xB(i) = bOperand.Sum(&Binv(i, 1));
     CheckFp();
   }
   z = 0;
@@ -59,30 +106,35 @@ void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, con
 
 void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
                         const TIndexList& basisList, TRowVector& pi) {
+  if (m > MaxRows) RaiseRangeError();
+  TSumOperand<TInverse::ColCount()> costs(m);  // pi(i) runs down the column i of Binv
+  for (int j = 1; j <= m; ++j) costs.Add(j, c(basisList(j)));
   for (int i = 1; i <= m; ++i) {
-    TReal sum = 0;
-    for (int j = 1; j <= m; ++j) {
-      const TReal cost = c(basisList(j));
-      if (cost != 0) sum = cost * Binv(j, i) + sum;
-    }
-    pi(i) = sum;
+    pi(i) = costs.Sum(&Binv(1, i));
     CheckFp();
   }
 }
 
 void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
                   const TIndexList& nonbasisList, const TRowVector& pi, TColVector& d) {
+  if (m > MaxRows) RaiseRangeError();
+  std::array<TReal, MaxRows> multipliers;
+  for (int j = 1; j <= m; ++j) multipliers[static_cast<std::size_t>(j - 1)] = pi(j);
+  constexpr std::size_t RowStride = TMatrix::ColCount();
+  const auto rows = static_cast<std::size_t>(m);
   for (int k = 1; k <= K; ++k) {
     const int col = nonbasisList(k);
+    // Every term is taken: d(k) is -0 only while it still is the cost it started from, and
+    // subtracting a zero term from any other value changes nothing (no flag is raised, the
+    // factors being finite); from a cost of -0 the first zero term makes it +0, as it must.
     TReal dk = c(col);
-    if (IsNegativeZero(dk)) {
-      for (int j = 1; j <= m; ++j) dk = dk - pi(j) * A(j, col);
-    } else {
-      for (int j = 1; j <= m; ++j) {
-        const TReal a = A(j, col);
-        if (a != 0) dk = dk - pi(j) * a;
-      }
+    const TReal* const aColumn = &A(1, col);
+    std::size_t j = 0;
+    for (; j + 1 < rows; j += 2) {
+      dk = dk - multipliers[j] * aColumn[j * RowStride];
+      dk = dk - multipliers[j + 1] * aColumn[(j + 1) * RowStride];
     }
+    if (j < rows) dk = dk - multipliers[j] * aColumn[j * RowStride];
     d(k) = dk;
     CheckFp();
   }
@@ -110,13 +162,11 @@ int ChooseColumn(TCount K, const TColVector& d, const TIndexList& nonbasisList,
 }
 
 void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, TRowVector& y) {
+  if (m > MaxRows) RaiseRangeError();
+  TSumOperand<1> aOperand(m);
+  for (int j = 1; j <= m; ++j) aOperand.Add(j, A(j, col));
   for (int i = 1; i <= m; ++i) {
-    TReal sum = 0;
-    for (int j = 1; j <= m; ++j) {
-      const TReal a = A(j, col);
-      if (a != 0) sum = Binv(i, j) * a + sum;
-    }
-    y(i) = sum;
+    y(i) = aOperand.Sum(&Binv(i, 1));
     CheckFp();
   }
 }

@@ -64,6 +64,10 @@ TEST(FormatFixedTest, WritesEveryCaseOfTheTable) {
       {"stage 1 tie to even above 10, up", 12345678901234567950.0L, 0, 0, "12345678901234568000"},
       {"largest fixed value", 0x1.fffffffffffffffep119L, 0, 3,
        "1329227995784915870000000000000000000.000"},
+      // Fields longer than 48 characters are written in place rather than on the stack.
+      {"wide field", -1.5L, 60, 3, "                                                      -1.500"},
+      {"long text", 0x1.fffffffffffffffep119L, 0, 12,
+       "1329227995784915870000000000000000000.000000000000"},
       // Exponent form from 2^120 up.
       {"exponent form 1.5E36", 1.5E36L, 12, 3, " 1.500E+0036"},
       {"exponent form at 2^120", 0x1p120L, 12, 3, " 1.329E+0036"},
@@ -92,6 +96,10 @@ TEST(FormatFixedTest, AppendsToTheCallersText) {
   line += ' ';
   AppendFixed(line, -0.25L, 12, 3);
   EXPECT_EQ(line, "Wert:       4.000       -0.250");
+  line = "z:";
+  AppendFixed(line, 2.5L, 50, 1);
+  line += '|';
+  EXPECT_EQ(line, "z:" + std::string(47, ' ') + "2.5|");
 }
 
 TEST(FormatIntTest, WritesEveryCaseOfTheTable) {
