@@ -32,11 +32,30 @@ char ToCp1252(char32_t cp) {
 }  // namespace
 
 TTextFileReader::TTextFileReader(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) RaiseIoError(errno, path);
+  // Only a regular file is read. O_NONBLOCK keeps the open itself from waiting for a writer
+  // of a FIFO; the kind is then judged on the open descriptor, so nothing can be swapped in
+  // between, and a regular file reads the same with or without the flag, which is cleared.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int err = errno;
+    struct stat info {};
+    // A socket cannot be opened at all (ENXIO): it is refused like any other special file.
+    if (err == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      throw EInOutError(IoAccessDenied);
+    }
+    RaiseIoError(err, path);
+  }
   struct stat info {};
-  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  int err = 0;
+  if (::fstat(fd_, &info) != 0) {
+    err = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    err = EACCES;  // a folder, a FIFO, a device or a socket
+  } else {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  }
+  if (err != 0) {
     ::close(fd_);
     fd_ = -1;
     RaiseIoError(err, path);

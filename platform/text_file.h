@@ -13,7 +13,8 @@ class TTextFileReader {
   static constexpr int EndOfFile = -1;
   static constexpr unsigned char CtrlZ = 26;
 
-  // Opens an existing file for reading; a folder is refused with code 5.
+  // Opens an existing regular file (symlinks followed) for reading. Anything else - a folder,
+  // a FIFO, a device, a socket - is refused with code 5 before a byte is read.
   explicit TTextFileReader(const std::string& path);
   ~TTextFileReader();
   TTextFileReader(const TTextFileReader&) = delete;

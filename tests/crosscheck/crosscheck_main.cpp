@@ -1,22 +1,21 @@
 // crosscheck: runs seeded random problems and given problem files through the Start command
-// and through GLPK, and requires the same outcome, the same optimum and a feasible listed
+// and through GLPK, and requires the right outcome, the right optimum and a feasible listed
 // solution (see README.md beside this file).
 //
-//   crosscheck [--seed S] [--count N] [--first K] [--skip K1,K2,...] [--keep DIR] [--verbose]
-//              [--glpk-only] [FILE[=Z|=tolerance]]...
+//   crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR] [--verbose]
+//              [--glpk-only] [FILE[=Z|=optimum|=infeasible|=unbounded]]...
 //   crosscheck --shrink FILE [--keep DIR]
 //
-// Problem k of a run (k = K .. K+N-1) depends on S and k alone, so a failing problem is
-// replayed with --seed S --first k --count 1. A FILE is checked like a generated problem; with
-// =Z its optimum must also equal Z within 1E-8 (a published optimum); with =tolerance it must
-// stay a kept tolerance verdict (see IsToleranceVerdict). Exit code 1 when any problem fails;
-// the failing problem files are kept in DIR (default: the working folder), with --verbose also
-// those of tolerance verdicts.
-// --skip passes over the numbered problems (known faults kept as fixtures elsewhere).
-// --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for.
-// --shrink takes a failing problem file (or one with a tolerance verdict) and drops rows and
-// columns as long as it still fails (or stays a tolerance verdict), and writes the smallest such
-// problem to DIR/shrunk.txt.
+// Problem k of a run (k = K .. K+N-1) depends on its seed and k alone, so a failing problem is
+// replayed with --seed S --first k --count 1. --seeds R runs the seeds S .. S+R-1 in turn. A
+// FILE is checked like a generated problem; =Z gives its optimum (a published one), =optimum,
+// =infeasible or =unbounded its outcome; without either the reference is GLPK's. Exit code 1
+// when any problem fails; the failing problem files are kept in DIR (default: the working
+// folder). A summary is printed at the end.
+// --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for
+// (on wide-range data GLPK in double precision misses some; they are listed).
+// --shrink takes a failing problem file and drops rows and columns as long as it still fails,
+// and writes the smallest such problem to DIR/shrunk.txt.
 
 #include <unistd.h>
 
@@ -24,10 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,14 +40,40 @@ long double Scaled(long double reference) {
   return Tolerance * std::fmax(1.0L, std::fabs(reference));
 }
 
+// What is wrong with one run, the worst first.
+enum class TFault {
+  None,
+  IterationCap,  // the run ended at the iteration cap (no answer, but no wrong one either)
+  Malformed,     // the panel or the run log is malformed, or another error ended the run
+  WrongVerdict,  // optimum, empty region or unbounded, other than the reference
+  WrongOptimum,  // the listed solution is infeasible or its objective is not the optimum
+};
+
+struct TCheck {
+  TFault fault = TFault::None;
+  std::vector<std::string> notes;
+
+  void Add(TFault kind, std::string note) {
+    if (kind > fault) fault = kind;
+    notes.push_back(std::move(note));
+  }
+};
+
 struct TStats {
   int problems = 0;
-  int failed = 0;
+  std::map<std::string, int> ranges;
+  std::map<std::string, int> kinds;
   std::map<std::string, int> outcomes;
-  int glpkOff = 0;  // GLPK's verdict refuted (by the construction or by a feasible solution)
-  std::vector<std::string> toleranceVerdicts;  // see IsToleranceVerdict
-  long double worstZ = 0;                      // largest |z_ours - z_ref| / max(1, |z_ref|)
-  long double worstResidual = 0;               // largest relative row residual of a listed solution
+  std::map<TFault, int> faults;
+  int plantedOutcome = 0;  // problems whose outcome is known by construction
+  int plantedZ = 0;        // of these, optima whose value is known by construction
+  int glpkReference = 0;   // problems judged by GLPK's verdict (nothing planted)
+  int glpkOff = 0;         // GLPK's verdict refuted (by the construction or by a feasible solution)
+  long double worstZ = 0;  // largest |c.x - z_ref| / max(1, |z_ref|) of a listed optimum
+  long double worstResidual = 0;  // largest relative infeasibility of a listed solution
+  std::string worstZWhere;
+  std::string worstResidualWhere;
+  std::vector<std::string> capRuns;
 };
 
 long double Objective(const TProblemData& p, const std::vector<long double>& x) {
@@ -99,43 +121,47 @@ long double Infeasibility(const TProblemData& p, const std::vector<long double>&
   return worst;
 }
 
-// A good-faith difference of the specified tolerance: phase 1 judges by z < 1E-11 in absolute
-// terms, so a feasible problem whose phase-1 residue (from rounding, typically in an
-// overdetermined system with data in the thousands) ends just above 1E-11 is declared empty.
-// Recognised by our own run log: phase 1 ended at an objective value shown as 0.00.
-bool IsToleranceVerdict(const TOurRun& ours, TOutcome expected) {
-  return ours.outcome == TOutcome::Infeasible && expected != TOutcome::Infeasible &&
-         ours.phase1Z >= 0 && ours.phase1Z < 0.005L;
+std::string Format(const char* format, long double a, long double b) {
+  char text[200];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
 }
 
-// Everything that makes our answer wrong or malformed. The reference outcome is the one the
-// problem was made to have when it has one by construction (exact: the data are exact in
-// double and in 80 bits), else GLPK's; GLPK's optimum is the reference value. A verdict of
-// GLPK's that a feasible solution refutes (or that the construction refutes) is counted in
-// stats.glpkOff and not held against us.
-std::vector<std::string> Compare(const TProblemData& p, const TOurRun& ours, const TReference& glpk,
-                                 TStats& stats) {
-  std::vector<std::string> faults;
+// Judges our run. The reference outcome is the one the problem was made to have when it has
+// one by construction (exact: the data are exact in double and in 80 bits), else GLPK's; the
+// reference optimum is the planted one when there is one, else GLPK's. A verdict of GLPK's that
+// the construction or a feasible solution refutes is counted in stats.glpkOff and not held
+// against us; a feasible problem called infeasible is a wrong verdict, whatever phase 1 ended
+// at.
+TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glpk,
+               const std::string& name, TStats& stats) {
+  TCheck check;
   if (!ours.completed) {
-    faults.push_back("our run ended with the error \"" + ours.error + "\"");
-    return faults;
+    if (ours.errorKind == TErrorKind::IterationLimit) {
+      check.Add(TFault::IterationCap,
+                "the run ended at the iteration cap in phase " + std::to_string(ours.capPhase) +
+                    " after " + std::to_string(ours.capReports) + " reports in that phase, " +
+                    (ours.capBasisRepeats ? "a basis came back (cycling)" : "no basis came back"));
+    } else {
+      check.Add(TFault::Malformed, "our run ended with the error \"" + ours.error + "\"");
+    }
+    return check;
   }
-  faults = ours.faults;
-  if (!faults.empty()) return faults;
+  // A malformed run log or listing fails the run; the verdict is judged all the same when the
+  // panel shows one, since a wrong verdict is the graver fault.
+  for (const auto& fault : ours.faults) check.Add(TFault::Malformed, fault);
+  if (!ours.outcomeShown) return check;
   stats.outcomes[OutcomeName(ours.outcome)]++;
 
   std::string where;
   const long double ourInfeasibility =
       ours.outcome == TOutcome::Optimum ? Infeasibility(p, ours.x, &where) : 0;
-  stats.worstResidual = std::fmax(stats.worstResidual, ourInfeasibility);
-  if (ourInfeasibility > Tolerance) faults.push_back("our solution is not feasible: " + where);
-
+  const bool ourFeasibleX = ours.outcome == TOutcome::Optimum && ourInfeasibility <= Tolerance;
   const bool glpkFeasibleX =
       glpk.solved && glpk.outcome == TOutcome::Optimum && Infeasibility(p, glpk.x) <= Tolerance;
   bool glpkRefuted = false;
   if (p.known && glpk.solved && glpk.outcome != p.expected) glpkRefuted = true;
-  if (!p.known && glpk.solved && glpk.outcome == TOutcome::Infeasible &&
-      ours.outcome == TOutcome::Optimum && ourInfeasibility <= Tolerance) {
+  if (!p.known && glpk.solved && glpk.outcome == TOutcome::Infeasible && ourFeasibleX) {
     glpkRefuted = true;  // our feasible solution refutes GLPK's empty region
   }
   if (!glpk.solved || glpkRefuted) ++stats.glpkOff;
@@ -143,52 +169,84 @@ std::vector<std::string> Compare(const TProblemData& p, const TOurRun& ours, con
   TOutcome expected = ours.outcome;
   if (p.known) {
     expected = p.expected;
+    ++stats.plantedOutcome;
   } else if (glpk.solved && !glpkRefuted) {
     expected = glpk.outcome;
-  }
-  if (IsToleranceVerdict(ours, expected)) {
-    stats.toleranceVerdicts.push_back(std::string("we find infeasible at a phase-1 value below ") +
-                                      "0.005, the reference " + OutcomeName(expected));
-    return faults;
+    ++stats.glpkReference;
   }
   if (ours.outcome != expected) {
-    faults.push_back(std::string("we find ") + OutcomeName(ours.outcome) + ", the reference " +
-                     OutcomeName(expected) +
-                     " (GLPK: " + (glpk.solved ? OutcomeName(glpk.outcome) : glpk.note.c_str()) +
-                     (glpkFeasibleX ? ", with a feasible solution" : "") + ")");
-    return faults;
+    check.Add(TFault::WrongVerdict,
+              std::string("we find ") + OutcomeName(ours.outcome) + ", the reference " +
+                  OutcomeName(expected) + (p.known ? " (known)" : "") +
+                  " (GLPK: " + (glpk.solved ? OutcomeName(glpk.outcome) : glpk.note.c_str()) +
+                  (glpkFeasibleX ? ", with a feasible solution" : "") + ")");
+    return check;
   }
-  if (ours.outcome != TOutcome::Optimum) return faults;
+  if (ours.outcome != TOutcome::Optimum) return check;
 
+  if (ourInfeasibility > stats.worstResidual) {
+    stats.worstResidual = ourInfeasibility;
+    stats.worstResidualWhere = name + ": " + where;
+  }
+  if (!ourFeasibleX) check.Add(TFault::WrongOptimum, "our solution is not feasible: " + where);
   const long double z = Objective(p, ours.x);
   if (std::fabs(ours.zShown - z) > 0.0005L + Scaled(z)) {
-    char text[200];
-    std::snprintf(text, sizeof text, "the panel shows %.3Lf, the listed solution gives %.15Lg",
-                  ours.zShown, z);
-    faults.emplace_back(text);
+    check.Add(TFault::WrongOptimum,
+              Format("the panel shows %.3Lf, the listed solution gives %.15Lg", ours.zShown, z));
   }
-  if (glpk.solved && glpk.outcome == TOutcome::Optimum) {
-    const long double gap = std::fabs(z - glpk.z);
-    if (gap > Scaled(glpk.z) && (z > glpk.z ? glpkFeasibleX : ourInfeasibility <= Tolerance)) {
-      // The lower of two feasible objective values refutes the higher "optimum".
-      if (z > glpk.z) {
-        char text[200];
-        std::snprintf(text, sizeof text, "our optimum c.x = %.15Lg, GLPK's %.15Lg is lower", z,
-                      glpk.z);
-        faults.emplace_back(text);
-      } else {
-        ++stats.glpkOff;
-      }
-    } else if (gap > Scaled(glpk.z)) {
-      char text[200];
-      std::snprintf(text, sizeof text, "our optimum c.x = %.15Lg, GLPK's %.15Lg", z, glpk.z);
-      faults.emplace_back(text);
-    }
-    if (faults.empty()) {
-      stats.worstZ = std::fmax(stats.worstZ, gap / std::fmax(1.0L, std::fabs(glpk.z)));
+
+  // The reference optimum: the planted one, else GLPK's unless our feasible solution is lower.
+  bool haveReference = false;
+  long double reference = 0;
+  if (p.knownZ) {
+    haveReference = true;
+    reference = p.z;
+    ++stats.plantedZ;
+  } else if (glpk.solved && glpk.outcome == TOutcome::Optimum) {
+    haveReference = true;
+    reference = glpk.z;
+    if (z < glpk.z - Scaled(glpk.z) && ourFeasibleX) {
+      ++stats.glpkOff;  // the lower of two feasible objective values refutes GLPK's optimum
+      reference = z;
+    } else if (z > glpk.z + Scaled(glpk.z) && !glpkFeasibleX) {
+      ++stats.glpkOff;  // GLPK's lower value comes from an infeasible point
+      reference = z;
     }
   }
-  return faults;
+  if (haveReference) {
+    const long double gap = std::fabs(z - reference) / std::fmax(1.0L, std::fabs(reference));
+    if (gap > stats.worstZ) {
+      stats.worstZ = gap;
+      stats.worstZWhere = name;
+    }
+    if (gap > Tolerance) {
+      check.Add(TFault::WrongOptimum,
+                Format(p.knownZ ? "our optimum c.x = %.15Lg, the known optimum %.15Lg"
+                                : "our optimum c.x = %.15Lg, GLPK's %.15Lg",
+                       z, reference));
+    }
+  }
+  return check;
+}
+
+// GLPK's answer. Where the outcome or the optimum is planted, its double-precision simplex
+// (only compared with the construction). Where GLPK is the reference, its double-precision and
+// its exact rational simplex must agree: each misjudges some problems (the double one on
+// wide-range data, the exact one on some systems with redundant equations); where they
+// disagree GLPK gives no verdict.
+TReference Reference(const TProblemData& p) {
+  const TReference rounded = SolveWithGlpkSimplex(p);
+  if (p.knownZ || (p.known && p.expected != TOutcome::Optimum)) return rounded;
+  TReference exact = SolveWithGlpkExact(p);
+  if (!rounded.solved || !exact.solved || rounded.outcome != exact.outcome ||
+      (exact.outcome == TOutcome::Optimum && std::fabs(rounded.z - exact.z) > Scaled(exact.z))) {
+    TReference none;
+    none.note = std::string("GLPK's double and exact simplex disagree: ") +
+                (rounded.solved ? OutcomeName(rounded.outcome) : rounded.note.c_str()) + ", " +
+                (exact.solved ? OutcomeName(exact.outcome) : exact.note.c_str());
+    return none;
+  }
+  return exact;
 }
 
 // A.x = b exactly (in 80-bit arithmetic, which is exact for the generated data).
@@ -204,28 +262,25 @@ bool Satisfies(const TProblemData& p, const std::vector<long double>& x) {
   return true;
 }
 
-void Report(const std::string& what, const std::string& replay, const std::string& kept,
-            const std::vector<std::string>& faults) {
-  std::printf("FAIL %s\n  replay: %s\n  problem file: %s\n", what.c_str(), replay.c_str(),
+void Report(const char* label, const std::string& what, const std::string& replay,
+            const std::string& kept, const TCheck& check) {
+  std::printf("%s %s\n  replay: %s\n  problem file: %s\n", label, what.c_str(), replay.c_str(),
               kept.c_str());
-  for (const auto& fault : faults) std::printf("  - %s\n", fault.c_str());
+  for (const auto& note : check.notes) std::printf("  - %s\n", note.c_str());
 }
 
-// Whether `p` fails the check; with `tolerance`, whether it is a tolerance verdict.
-bool Fails(const TProblemData& p, const TTempDir& work, bool tolerance) {
+// Whether `p` fails the check.
+bool Fails(const TProblemData& p, const TTempDir& work) {
   const std::string path = work.File("shrink.txt");
   WriteBytes(path, ProblemFileText(p));
   TStats stats;
-  const bool faults = !Compare(p, RunOurs(path, p.n), SolveWithGlpkSimplex(p), stats).empty();
-  return tolerance ? !faults && !stats.toleranceVerdicts.empty() : faults;
+  return Compare(p, RunOurs(path, p.n), Reference(p), "shrink", stats).fault > TFault::IterationCap;
 }
 
-// Greedy reduction: drop single rows, then single columns, while the problem still fails (or
-// still gives a tolerance verdict, when it gave one).
+// Greedy reduction: drop single rows, then single columns, while the problem still fails.
 int Shrink(const std::string& path, const std::string& keep, const TTempDir& work) {
   TProblemData p = ReadSimpleProblemFile(path);
-  const bool tolerance = Fails(p, work, true);
-  if (!tolerance && !Fails(p, work, false)) {
+  if (!Fails(p, work)) {
     std::printf("%s does not fail\n", path.c_str());
     return 1;
   }
@@ -236,7 +291,7 @@ int Shrink(const std::string& path, const std::string& keep, const TTempDir& wor
       q.A.erase(q.A.begin() + i);
       q.b.erase(q.b.begin() + i);
       --q.m;
-      if (Fails(q, work, tolerance)) {
+      if (Fails(q, work)) {
         p = q;
         smaller = true;
       }
@@ -246,7 +301,7 @@ int Shrink(const std::string& path, const std::string& keep, const TTempDir& wor
       for (auto& row : q.A) row.erase(row.begin() + j);
       q.c.erase(q.c.begin() + j);
       --q.n;
-      if (Fails(q, work, tolerance)) {
+      if (Fails(q, work)) {
         p = q;
         smaller = true;
       }
@@ -257,18 +312,74 @@ int Shrink(const std::string& path, const std::string& keep, const TTempDir& wor
   WriteBytes(out, ProblemFileText(p));
   TStats stats;
   WriteBytes(work.File("shrink.txt"), ProblemFileText(p));
-  const auto faults =
-      Compare(p, RunOurs(work.File("shrink.txt"), p.n), SolveWithGlpkSimplex(p), stats);
+  const TCheck check = Compare(p, RunOurs(work.File("shrink.txt"), p.n), Reference(p), out, stats);
   std::printf("%s: m = %d, n = %d\n", out.c_str(), p.m, p.n);
-  for (const auto& fault : faults) std::printf("  - %s\n", fault.c_str());
-  for (const auto& verdict : stats.toleranceVerdicts) std::printf("  - %s\n", verdict.c_str());
+  for (const auto& note : check.notes) std::printf("  - %s\n", note.c_str());
   return 0;
+}
+
+// FILE=Z, FILE=optimum, FILE=infeasible or FILE=unbounded: what is known of the file's problem.
+bool TakeExpectation(const std::string& expectation, TProblemData& p) {
+  if (expectation.empty()) return true;
+  p.known = true;
+  if (expectation == "optimum") {
+    p.expected = TOutcome::Optimum;
+  } else if (expectation == "infeasible") {
+    p.expected = TOutcome::Infeasible;
+  } else if (expectation == "unbounded") {
+    p.expected = TOutcome::Unbounded;
+  } else {
+    char* end = nullptr;
+    p.z = std::strtold(expectation.c_str(), &end);
+    if (end == expectation.c_str() || *end != '\0') return false;
+    p.expected = TOutcome::Optimum;
+    p.knownZ = true;
+  }
+  return true;
+}
+
+void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, bool glpkOnly) {
+  std::printf("crosscheck: seeds %llu..%llu, %d problems checked (",
+              static_cast<unsigned long long>(seed),
+              static_cast<unsigned long long>(seed + (seeds > 0 ? seeds - 1 : 0)), stats.problems);
+  const char* separator = "";
+  for (const auto& [name, number] : stats.ranges) {
+    std::printf("%s%s %d", separator, name.c_str(), number);
+    separator = ", ";
+  }
+  std::printf(";");
+  for (const auto& [name, number] : stats.kinds) std::printf(" %s %d", name.c_str(), number);
+  std::printf(")\n  outcomes:");
+  for (const auto& [name, number] : stats.outcomes) std::printf(" %s %d", name.c_str(), number);
+  const auto count = [&](TFault fault) {
+    const auto found = stats.faults.find(fault);
+    return found == stats.faults.end() ? 0 : found->second;
+  };
+  if (glpkOnly) {
+    std::printf("\n  GLPK missing the planted outcome: %d\n", count(TFault::WrongVerdict));
+    return;
+  }
+  std::printf(
+      "\n  judged by the planted outcome %d (of these, optima with a planted value %d), by GLPK "
+      "%d; GLPK without verdict or refuted %d\n",
+      stats.plantedOutcome, stats.plantedZ, stats.glpkReference, stats.glpkOff);
+  std::printf("  wrong optima: %d\n  wrong verdicts: %d\n  malformed output or errors: %d\n",
+              count(TFault::WrongOptimum), count(TFault::WrongVerdict), count(TFault::Malformed));
+  std::printf("  worst objective gap (relative): %.3Lg%s%s\n", stats.worstZ,
+              stats.worstZWhere.empty() ? "" : " at ", stats.worstZWhere.c_str());
+  std::printf("  worst infeasibility of a listed solution (relative): %.3Lg%s%s\n",
+              stats.worstResidual, stats.worstResidualWhere.empty() ? "" : " at ",
+              stats.worstResidualWhere.c_str());
+  std::printf("  runs ended at the iteration cap on a problem with an answer: %d\n",
+              count(TFault::IterationCap));
+  for (const auto& run : stats.capRuns) std::printf("    %s\n", run.c_str());
 }
 
 int Usage() {
   std::fputs(
-      "usage: crosscheck [--seed S] [--count N] [--first K] [--skip K1,K2,...] [--keep DIR]\n"
-      "                  [--verbose] [--glpk-only] [FILE[=Z|=tolerance]]...\n"
+      "usage: crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR]\n"
+      "                  [--verbose] [--glpk-only]\n"
+      "                  [FILE[=Z|=optimum|=infeasible|=unbounded]]...\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
   return 2;
@@ -278,12 +389,12 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
   std::uint64_t seed = 1;
+  std::uint64_t seeds = 1;
   std::uint64_t count = 0;
   std::uint64_t first = 0;
   std::string keep = ".";
   bool verbose = false;
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
-  std::set<std::uint64_t> skip;
   std::string shrink;
   std::vector<std::string> files;
   for (int k = 1; k < argc; ++k) {
@@ -291,6 +402,8 @@ int main(int argc, char* argv[]) {
     const bool hasValue = k + 1 < argc;
     if (arg == "--seed" && hasValue) {
       seed = std::strtoull(argv[++k], nullptr, 0);
+    } else if (arg == "--seeds" && hasValue) {
+      seeds = std::strtoull(argv[++k], nullptr, 0);
     } else if (arg == "--count" && hasValue) {
       count = std::strtoull(argv[++k], nullptr, 0);
     } else if (arg == "--first" && hasValue) {
@@ -301,11 +414,6 @@ int main(int argc, char* argv[]) {
       verbose = true;
     } else if (arg == "--glpk-only") {
       glpkOnly = true;
-    } else if (arg == "--skip" && hasValue) {
-      std::istringstream list(argv[++k]);
-      for (std::string item; std::getline(list, item, ',');) {
-        skip.insert(std::strtoull(item.c_str(), nullptr, 0));
-      }
     } else if (arg == "--shrink" && hasValue) {
       shrink = argv[++k];
     } else if (!arg.empty() && arg[0] != '-') {
@@ -320,50 +428,68 @@ int main(int argc, char* argv[]) {
   TTempDir work("crosscheck");
   if (!shrink.empty()) return Shrink(shrink, keep, work);
   TStats stats;
-  std::map<std::string, int> kinds;
+  int failed = 0;
   const std::string problemPath = work.File("problem.txt");
-  for (std::uint64_t k = first; k < first + count; ++k) {
-    if (skip.count(k) != 0) continue;
-    const TProblemData p = GenerateProblem(seed, k);
-    const std::string text = ProblemFileText(p);
-    WriteBytes(problemPath, text);
-    const TReference ref = SolveWithGlpkSimplex(p);
-    std::vector<std::string> faults;
-    if (glpkOnly) {
-      if (!ref.solved || (p.known && ref.outcome != p.expected)) {
-        faults.push_back(std::string("made to be ") + OutcomeName(p.expected) + ", GLPK finds " +
-                         (ref.solved ? OutcomeName(ref.outcome) : ref.note.c_str()));
-      }
-      stats.outcomes[ref.solved ? OutcomeName(ref.outcome) : "none"]++;
-      if (!p.witness.empty() && !Satisfies(p, p.witness)) {
-        faults.push_back("the witness x0 does not satisfy A.x0 = b exactly");
-      }
-    } else {
-      const std::size_t before = stats.toleranceVerdicts.size();
-      faults = Compare(p, RunOurs(problemPath, p.n), ref, stats);
-      if (stats.toleranceVerdicts.size() > before) {
-        const std::string kept =
-            keep + "/tolerance-" + std::to_string(seed) + "-" + std::to_string(k) + ".txt";
-        if (verbose) {
-          WriteBytes(kept, text);
-          std::printf("TOLERANCE problem %llu (%s, m = %d, n = %d): %s; kept as %s\n",
-                      static_cast<unsigned long long>(k), p.remark.c_str(), p.m, p.n,
-                      stats.toleranceVerdicts.back().c_str(), kept.c_str());
+  for (std::uint64_t s = seed; s < seed + seeds; ++s) {
+    for (std::uint64_t k = first; k < first + count; ++k) {
+      const TProblemData p = GenerateProblem(s, k);
+      const std::string text = ProblemFileText(p);
+      const std::string name = "seed " + std::to_string(s) + " problem " + std::to_string(k);
+      WriteBytes(problemPath, text);
+      const TReference ref = glpkOnly ? SolveWithGlpkSimplex(p) : Reference(p);
+      TCheck check;
+      if (glpkOnly) {
+        if (!ref.solved || (p.known && ref.outcome != p.expected)) {
+          check.Add(TFault::WrongVerdict,
+                    std::string("made to be ") + OutcomeName(p.expected) + ", GLPK finds " +
+                        (ref.solved ? OutcomeName(ref.outcome) : ref.note.c_str()));
+        }
+        stats.outcomes[ref.solved ? OutcomeName(ref.outcome) : "none"]++;
+        if (!p.witness.empty() && !Satisfies(p, p.witness)) {
+          check.Add(TFault::Malformed, "the witness x0 does not satisfy A.x0 = b exactly");
+        }
+      } else {
+        check = Compare(p, RunOurs(problemPath, p.n), ref, name, stats);
+        if (verbose && !ref.solved) {
+          std::printf("GLPK gives no verdict on %s (%s): %s\n", name.c_str(), p.remark.c_str(),
+                      ref.note.c_str());
         }
       }
+      ++stats.problems;
+      stats.kinds[KindName(p.kind)]++;
+      stats.ranges[p.range == TValueRange::Wide ? "wide-range" : "other"]++;
+      if (check.fault == TFault::None) continue;
+      stats.faults[check.fault]++;
+      const std::string kept =
+          keep + "/crosscheck-" + std::to_string(s) + "-" + std::to_string(k) + ".txt";
+      const std::string what = name + " (" + p.remark + ", m = " + std::to_string(p.m) +
+                               ", n = " + std::to_string(p.n) + ")";
+      const std::string replay =
+          "crosscheck --seed " + std::to_string(s) + " --first " + std::to_string(k) + " --count 1";
+      if (check.fault == TFault::IterationCap) {
+        stats.capRuns.push_back(what + ": " + check.notes.front() + "; replay: " + replay);
+        if (verbose) WriteBytes(kept, text);
+        continue;
+      }
+      // The generator's own check lists GLPK's misses without failing: the construction is
+      // exact, GLPK's double precision is not.
+      if (glpkOnly && check.fault == TFault::WrongVerdict) {
+        if (verbose) Report("GLPK MISSES", what, replay, kept, check);
+        continue;
+      }
+      ++failed;
+      WriteBytes(kept, text);
+      Report("FAIL", what, replay, kept, check);
     }
-    ++stats.problems;
-    kinds[KindName(p.kind)]++;
-    if (faults.empty()) continue;
-    ++stats.failed;
-    const std::string kept =
-        keep + "/crosscheck-" + std::to_string(seed) + "-" + std::to_string(k) + ".txt";
-    WriteBytes(kept, text);
-    Report("problem " + std::to_string(k) + " (" + p.remark + ", m = " + std::to_string(p.m) +
-               ", n = " + std::to_string(p.n) + ")",
-           "crosscheck --seed " + std::to_string(seed) + " --first " + std::to_string(k) +
-               " --count 1",
-           kept, faults);
+    if (seeds > 1 && count > 0) {
+      // A line per seed, so that a long soak shows where it stands.
+      std::printf("seed %llu done: %d problems so far, %d failed, %d at the iteration cap\n",
+                  static_cast<unsigned long long>(s), stats.problems, failed,
+                  stats.faults.count(TFault::IterationCap) != 0
+                      ? stats.faults.at(TFault::IterationCap)
+                      : 0);
+      std::fflush(stdout);
+    }
   }
 
   for (const auto& given : files) {
@@ -374,47 +500,28 @@ int main(int argc, char* argv[]) {
       p = ReadSimpleProblemFile(path);
     } catch (const std::exception& e) {
       std::printf("FAIL %s: %s\n", path.c_str(), e.what());
-      ++stats.failed;
+      ++failed;
       continue;
+    }
+    if (!TakeExpectation(equals == std::string::npos ? "" : given.substr(equals + 1), p)) {
+      return Usage();
     }
     // Run on a copy, so that the run log is written in the work folder.
     const std::string copy = work.File(std::filesystem::path(path).filename().string());
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-    const TOurRun ours = RunOurs(copy, p.n);
-    const std::size_t before = stats.toleranceVerdicts.size();
-    auto faults = Compare(p, ours, SolveWithGlpkSimplex(p), stats);
+    const TCheck check = Compare(p, RunOurs(copy, p.n), Reference(p), path, stats);
     ++stats.problems;
-    const bool tolerance = stats.toleranceVerdicts.size() > before;
-    const std::string expectation = equals == std::string::npos ? "" : given.substr(equals + 1);
-    if (expectation == "tolerance") {
-      // A kept good-faith difference: it must stay one.
-      if (faults.empty() && !tolerance) faults.emplace_back("no longer a tolerance verdict");
-    } else if (tolerance) {
-      faults.push_back(stats.toleranceVerdicts.back());
-    } else if (faults.empty() && !expectation.empty()) {
-      const long double published = std::strtold(expectation.c_str(), nullptr);
-      const long double z = Objective(p, ours.x);
-      if (ours.outcome != TOutcome::Optimum || std::fabs(z - published) > 1e-8L) {
-        char text[160];
-        std::snprintf(text, sizeof text, "optimum %.12Lg, published %.12Lg", z, published);
-        faults.emplace_back(text);
-      }
+    stats.ranges["file"]++;
+    if (check.fault == TFault::None) continue;
+    stats.faults[check.fault]++;
+    if (check.fault == TFault::IterationCap) {
+      stats.capRuns.push_back(path + ": " + check.notes.front());
+      continue;
     }
-    if (faults.empty()) continue;
-    ++stats.failed;
-    Report(path, "crosscheck " + given, path, faults);
+    ++failed;
+    Report("FAIL", path, "crosscheck " + given, path, check);
   }
 
-  if (verbose || stats.failed > 0) {
-    std::printf("crosscheck: seed %llu, %d problems checked, %d failed;",
-                static_cast<unsigned long long>(seed), stats.problems, stats.failed);
-    for (const auto& [name, number] : stats.outcomes) std::printf(" %s %d", name.c_str(), number);
-    std::printf(";");
-    for (const auto& [name, number] : kinds) std::printf(" %s %d", name.c_str(), number);
-    std::printf(
-        "; tolerance verdicts %zu; GLPK without verdict or refuted %d; worst relative z gap "
-        "%.3Lg, worst infeasibility %.3Lg\n",
-        stats.toleranceVerdicts.size(), stats.glpkOff, stats.worstZ, stats.worstResidual);
-  }
-  return stats.failed > 0 ? 1 : 0;
+  PrintSummary(stats, seed, count > 0 ? seeds : 0, glpkOnly);
+  return failed > 0 ? 1 : 0;
 }

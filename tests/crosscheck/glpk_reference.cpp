@@ -46,6 +46,8 @@ glp_smcp Parameters() {
   parm.msg_lev = GLP_MSG_OFF;
   parm.meth = GLP_PRIMAL;
   parm.presolve = GLP_OFF;
+  // GLPK's simplex can circle on wide-range data; a run cut short gives no verdict.
+  parm.it_lim = 20000;
   return parm;
 }
 
@@ -86,4 +88,15 @@ TReference SolveWithGlpkSimplex(const TProblemData& problem) {
   glp_scale_prob(lp.get(), GLP_SF_AUTO);
   const int rc = glp_simplex(lp.get(), &parm);
   return Verdict(lp.get(), rc);
+}
+
+TReference SolveWithGlpkExact(const TProblemData& problem) {
+  TGlpkProblem lp(BuildGlpkProblem(problem));
+  const glp_smcp parm = Parameters();
+  glp_scale_prob(lp.get(), GLP_SF_AUTO);
+  const TReference rounded = Verdict(lp.get(), glp_simplex(lp.get(), &parm));
+  // The exact solver refuses a problem without rows or columns; the rounded verdict stands
+  // there (nothing to round).
+  if (problem.m == 0 || problem.n == 0) return rounded;
+  return Verdict(lp.get(), glp_exact(lp.get(), &parm));
 }

@@ -22,3 +22,8 @@ glp_prob* BuildGlpkProblem(const TProblemData& problem);
 
 // GLPK's primal simplex on the scaled problem, no presolve, messages off, default tolerances.
 TReference SolveWithGlpkSimplex(const TProblemData& problem);
+
+// GLPK's simplex in exact rational arithmetic (started from the basis of its double-precision
+// simplex): an exact verdict, for problems whose outcome nobody planted. Without rows or
+// columns, the double-precision verdict.
+TReference SolveWithGlpkExact(const TProblemData& problem);

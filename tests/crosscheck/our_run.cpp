@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -102,7 +103,9 @@ void CheckPanel(const std::vector<std::string>& lines, const std::string& logNam
     ParseListing(lines, k + 4, n, run);
   } else {
     run.faults.push_back("the panel does not end with the result of one outcome");
+    return;
   }
+  run.outcomeShown = true;
 }
 
 void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& run) {
@@ -166,6 +169,33 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   if (!endsWell) run.faults.push_back("the run log does not end with the result lines");
 }
 
+// What the run log of a run ended by the iteration cap shows of its last phase.
+void ExplainCap(const std::string& bytes, TOurRun& run) {
+  run.capPhase = 1;
+  std::set<std::vector<int>> bases;
+  std::istringstream lines(bytes);
+  bool basisNext = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "Phase 1 beendet") {
+      run.capPhase = 2;
+      run.capReports = 0;
+      run.capBasisRepeats = false;
+      bases.clear();
+    } else if (line == "Basis/Werte :") {
+      ++run.capReports;
+      basisNext = true;
+    } else if (basisNext && StartsWith(line, "Nr. :")) {
+      basisNext = false;
+      std::istringstream numbers(line.substr(5));
+      std::vector<int> basis;
+      for (int column = 0; numbers >> column;) basis.push_back(column);
+      std::sort(basis.begin(), basis.end());
+      if (!bases.insert(basis).second) run.capBasisRepeats = true;
+    }
+  }
+}
+
 }  // namespace
 
 TOurRun RunOurs(const std::string& problemPath, int n) {
@@ -186,6 +216,7 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
       run.errorKind = TErrorKind::Math;
     } else if (dynamic_cast<const EIterationLimit*>(&e) != nullptr) {
       run.errorKind = TErrorKind::IterationLimit;
+      ExplainCap(ReadWhole(problemPath + ".out"), run);
     } else if (dynamic_cast<const ERangeError*>(&e) != nullptr) {
       run.errorKind = TErrorKind::Range;
     } else if (dynamic_cast<const ENumericallyUnstable*>(&e) != nullptr) {

@@ -14,11 +14,17 @@ struct TOurRun {
   bool completed = false;  // false: an error ended the command (`error` holds its message)
   std::string error;
   TErrorKind errorKind = TErrorKind::None;
-  int ioCode = 0;  // the code of an EInOutError
+  int ioCode = 0;             // the code of an EInOutError
+  bool outcomeShown = false;  // whether the panel ends with the result of one outcome
   TOutcome outcome = TOutcome::Optimum;
   long double zShown = 0;      // the objective value of the panel (3 decimals)
   std::vector<long double> x;  // the listed solution, x[j - 1] for variable j
   long double phase1Z = -1;    // the last objective value of phase 1 in the run log (2 decimals)
+  // A run ended at the iteration cap: the phase it was in, its iteration reports in that
+  // phase, and whether a basis (as a set of columns) came back within that phase.
+  int capPhase = 0;
+  int capReports = 0;
+  bool capBasisRepeats = false;
   std::vector<std::string> faults;  // ways in which the panel or the run log is malformed
 };
 

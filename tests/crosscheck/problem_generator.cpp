@@ -36,16 +36,49 @@ bool IsDouble(long double v) { return static_cast<long double>(static_cast<doubl
 
 struct TValues {
   TRandom& rnd;
-  bool integers;
+  TValueRange range;
   int density;  // percent of nonzero coefficients
 
-  long double Dyadic(int k, int e) const { return std::ldexp(static_cast<long double>(k), e); }
+  static long double Dyadic(int k, int e) { return std::ldexp(static_cast<long double>(k), e); }
+  // +-k * 2^e with 1 <= k <= 15 and e in lo..hi.
+  long double Wide(int lo, int hi) const {
+    const long double a = Dyadic(rnd.Uniform(1, 15), rnd.Uniform(lo, hi));
+    return rnd.Chance(50) ? a : 0 - a;
+  }
   long double Coefficient() const {
     if (!rnd.Chance(density)) return 0;
-    return integers ? rnd.Uniform(-9, 9) : Dyadic(rnd.Uniform(-99, 99), rnd.Uniform(-6, 4));
+    switch (range) {
+      case TValueRange::Integers:
+        return rnd.Uniform(-9, 9);
+      case TValueRange::Dyadic:
+        return Dyadic(rnd.Uniform(-99, 99), rnd.Uniform(-6, 4));
+      case TValueRange::Wide:
+        break;
+    }
+    return Wide(-6, 13);
   }
   long double Positive() const {
-    return integers ? rnd.Uniform(1, 5) : Dyadic(rnd.Uniform(1, 99), rnd.Uniform(-4, 0));
+    switch (range) {
+      case TValueRange::Integers:
+        return rnd.Uniform(1, 5);
+      case TValueRange::Dyadic:
+        return Dyadic(rnd.Uniform(1, 99), rnd.Uniform(-4, 0));
+      case TValueRange::Wide:
+        break;
+    }
+    return Dyadic(rnd.Uniform(1, 15), rnd.Uniform(-4, 10));
+  }
+  // A right-hand side drawn at random (kinds Infeasible and Random).
+  long double RightHandSide() const {
+    switch (range) {
+      case TValueRange::Integers:
+        return rnd.Uniform(-20, 20);
+      case TValueRange::Dyadic:
+        return Coefficient();
+      case TValueRange::Wide:
+        break;
+    }
+    return rnd.Chance(10) ? 0 : Wide(-6, 26);
   }
   long double Multiplier() const { return rnd.Uniform(-3, 3); }
 };
@@ -68,23 +101,43 @@ std::vector<long double> Times(const TMatrixData& A, const std::vector<long doub
   return b;
 }
 
-// c = A^T.y + s with s >= 0: dual feasible, so min c.x over a nonempty region is bounded.
+// c = A^T.y + s with s >= 0: dual feasible, so min c.x over a nonempty region is bounded. With
+// `x0` given, s(j) = 0 wherever x0(j) > 0, so that x0 is optimal (complementary slackness).
 std::vector<long double> DualFeasibleCosts(const TValues& v, const TMatrixData& A, int n,
-                                           int zeroSlackPercent) {
+                                           int zeroSlackPercent,
+                                           const std::vector<long double>* x0 = nullptr) {
   std::vector<long double> c(static_cast<std::size_t>(n), 0);
   for (const auto& row : A) {
     const long double y = v.Multiplier();
     for (std::size_t j = 0; j < c.size(); ++j) c[j] += y * row[j];
   }
-  for (auto& cj : c) {
-    if (!v.rnd.Chance(zeroSlackPercent)) cj += v.Positive();
+  for (std::size_t j = 0; j < c.size(); ++j) {
+    if (x0 != nullptr && (*x0)[j] != 0) continue;
+    if (!v.rnd.Chance(zeroSlackPercent)) c[j] += v.Positive();
   }
   return c;
 }
 
-void Fill(TProblemData& p, TProblemKind kind, TRandom& rnd, int m, int n, bool integers,
-          int density) {
-  const TValues v{rnd, integers, density};
+// sum a(k) * b(k) when every product and every partial sum is exact in 80 bits.
+bool ExactDot(const std::vector<long double>& a, const std::vector<long double>& b,
+              long double& sum) {
+  sum = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const long double product = a[k] * b[k];
+    if (std::fmal(a[k], b[k], -product) != 0) return false;
+    const long double next = sum + product;
+    const long double back = next - sum;
+    if ((sum - (next - back)) + (product - back) != 0) return false;
+    sum = next;
+  }
+  return true;
+}
+
+// `planted`: kinds Optimal and Degenerate get costs for which x0 is optimal.
+void Fill(TProblemData& p, TProblemKind kind, TRandom& rnd, int m, int n, TValueRange range,
+          int density, bool planted) {
+  const TValues v{rnd, range, density};
+  p.range = range;
   const auto um = static_cast<std::size_t>(m);
   const auto un = static_cast<std::size_t>(n);
   p.kind = kind;
@@ -109,8 +162,9 @@ void Fill(TProblemData& p, TProblemKind kind, TRandom& rnd, int m, int n, bool i
       }
       p.b = Times(p.A, x0);
       p.witness = x0;
-      p.c = DualFeasibleCosts(v, p.A, n, degenerate ? 60 : 20);
+      p.c = DualFeasibleCosts(v, p.A, n, degenerate ? 60 : 20, planted ? &x0 : nullptr);
       p.expected = TOutcome::Optimum;
+      p.knownZ = planted && ExactDot(p.c, x0, p.z);
       break;
     }
     case TProblemKind::Infeasible: {
@@ -124,7 +178,7 @@ void Fill(TProblemData& p, TProblemKind kind, TRandom& rnd, int m, int n, bool i
         if (!rnd.Chance(40)) last[j] = v.Positive();
       }
       for (std::size_t i = 0; i + 1 < um; ++i) {
-        p.b[i] = integers ? rnd.Uniform(-20, 20) : v.Coefficient();
+        p.b[i] = v.RightHandSide();
         const long double y = v.Multiplier();
         for (std::size_t j = 0; j < un; ++j) last[j] -= y * p.A[i][j];
         lastB -= y * p.b[i];
@@ -172,7 +226,7 @@ void Fill(TProblemData& p, TProblemKind kind, TRandom& rnd, int m, int n, bool i
       p.A = RandomMatrix(v, m, n);
       p.b.assign(um, 0);
       p.c.assign(un, 0);
-      for (auto& bi : p.b) bi = integers ? rnd.Uniform(-20, 20) : v.Coefficient();
+      for (auto& bi : p.b) bi = v.RightHandSide();
       for (auto& cj : p.c) cj = v.Coefficient();
       break;
     }
@@ -225,11 +279,23 @@ bool AllDouble(const TProblemData& p) {
          std::all_of(p.c.begin(), p.c.end(), IsDouble);
 }
 
-std::string Remark(const TProblemData& p, bool integers, int density, int extra) {
+const char* RangeName(TValueRange range) {
+  switch (range) {
+    case TValueRange::Integers:
+      return "integers";
+    case TValueRange::Dyadic:
+      return "dyadic";
+    case TValueRange::Wide:
+      return "wide-range";
+  }
+  return "?";
+}
+
+std::string Remark(const TProblemData& p, int density, int extra) {
   std::ostringstream text;
-  text << KindName(p.kind) << (integers ? " integers" : " wide-range") << " density " << density
-       << "%";
+  text << KindName(p.kind) << " " << RangeName(p.range) << " density " << density << "%";
   if (extra > 0) text << " redundant " << extra;
+  if (p.knownZ) text << " planted optimum";
   return text.str();
 }
 
@@ -265,9 +331,16 @@ const char* OutcomeName(TOutcome outcome) {
 
 TProblemData GenerateProblem(std::uint64_t seed, std::uint64_t index) {
   TRandom rnd(Mix(seed) ^ index);
+  // Two in five problems wide-range; of these, m from 2 to 45.
+  const int rangePick = rnd.Uniform(1, 100);
+  const TValueRange range = rangePick <= 40   ? TValueRange::Wide
+                            : rangePick <= 70 ? TValueRange::Integers
+                                              : TValueRange::Dyadic;
+  const bool wide = range == TValueRange::Wide;
   // Sizes: a quarter of the problems near the capacity, the rest anywhere.
-  int m = rnd.Chance(25) ? rnd.Uniform(35, 50) : rnd.Uniform(0, 50);
-  int n = rnd.Chance(2) ? 0 : rnd.Uniform(1, 100 - m);
+  int m =
+      rnd.Chance(25) ? rnd.Uniform(35, wide ? 45 : 50) : rnd.Uniform(wide ? 2 : 0, wide ? 45 : 50);
+  int n = !wide && rnd.Chance(2) ? 0 : rnd.Uniform(1, 100 - m);
   const int pick = rnd.Uniform(1, 100);
   TProblemKind kind = pick <= 30   ? TProblemKind::Optimal
                       : pick <= 45 ? TProblemKind::Degenerate
@@ -276,22 +349,23 @@ TProblemData GenerateProblem(std::uint64_t seed, std::uint64_t index) {
                                    : TProblemKind::Random;
   if (kind == TProblemKind::Infeasible && m == 0) kind = TProblemKind::Optimal;
   if (kind == TProblemKind::Unbounded && n == 0) kind = TProblemKind::Optimal;
-  const bool integers = rnd.Chance(50);
   int density = rnd.Chance(50) ? 100 : rnd.Uniform(5, 40);
   if (kind == TProblemKind::Degenerate) density = rnd.Uniform(5, 25);
-  const int extra = (m >= 2 && rnd.Chance(30)) ? rnd.Uniform(1, std::min(5, m - 1)) : 0;
+  // Redundant equations: most wrong verdicts on wide-range data came from them.
+  const int extra = (m >= 2 && rnd.Chance(wide ? 40 : 30)) ? rnd.Uniform(1, std::min(5, m - 1)) : 0;
+  const bool planted = rnd.Chance(75);
 
   TProblemData p;
   p.m = m - extra;
   p.n = n;
-  Fill(p, kind, rnd, p.m, n, integers, density);
+  Fill(p, kind, rnd, p.m, n, range, density, planted);
   AddRedundantRows(p, rnd, extra);
   NegateAndShuffleRows(p, rnd, 30);
   if (!AllDouble(p)) {
     // Too many bits for a double after all: the same draw in small integers.
     return GenerateProblemOfKind(Mix(seed + index), kind, m, n, true, density == 100);
   }
-  p.remark = Remark(p, integers, density, extra);
+  p.remark = Remark(p, density, extra);
   return p;
 }
 
@@ -302,9 +376,9 @@ TProblemData GenerateProblemOfKind(std::uint64_t seed, TProblemKind kind, int m,
   p.m = m;
   p.n = n;
   const int density = dense ? 100 : (kind == TProblemKind::Degenerate ? 15 : 30);
-  Fill(p, kind, rnd, m, n, integers, density);
+  Fill(p, kind, rnd, m, n, integers ? TValueRange::Integers : TValueRange::Dyadic, density, false);
   NegateAndShuffleRows(p, rnd, 30);
-  p.remark = Remark(p, integers, density, 0);
+  p.remark = Remark(p, density, 0);
   return p;
 }
 

@@ -3,13 +3,18 @@
 // across the capacity of the tool (0 <= m <= 50, n + m <= 100), for the cross-check against
 // GLPK and the peer benchmark.
 //
-// Every number is exactly representable in a double: small integers, or "wide-range" dyadic
-// reals k * 2^e (|k| < 1000, -8 <= e <= 8). Right-hand sides and costs built from them stay
-// exact, so the problem file, our 80-bit reader and GLPK's double model hold the same problem.
+// Every number is a dyadic k * 2^e, exact in a double and in decimal, in one of three ranges:
+//   Integers    small integers (|a| <= 9);
+//   Dyadic      k * 2^e with |k| < 100, -6 <= e <= 4 (about 1/64 to 1600);
+//   Wide        k * 2^e with 1 <= |k| <= 15, -6 <= e <= 13 (1/64 to about 1.2E5, log-uniform),
+//               solutions up to about 1.5E4 and right-hand sides up to about 1E9.
+// Right-hand sides and costs built from them stay exact, so the problem file, our 80-bit reader
+// and GLPK's double model hold the same problem.
 //
 // Kinds, each made so that its outcome is known by construction:
 //   Optimal      b = A.x0 with x0 >= 0 (primal feasible) and c = A^T.y + s with s >= 0 (dual
-//                feasible), so a finite optimum exists;
+//                feasible), so a finite optimum exists; when s(j) = 0 wherever x0(j) > 0
+//                (complementary slackness, "planted"), x0 is optimal and the optimum is c.x0;
 //   Degenerate   like Optimal, but sparse, with x0 mostly zero and many rows with b(i) = 0;
 //   Infeasible   a Farkas certificate: y^T.A = s >= 0 and y^T.b < 0;
 //   Unbounded    b = A.x0 and a ray r >= 0 with A.r = 0 and c.r < 0;
@@ -23,6 +28,7 @@
 
 enum class TProblemKind { Optimal, Degenerate, Infeasible, Unbounded, Random };
 enum class TOutcome { Optimum, Infeasible, Unbounded };
+enum class TValueRange { Integers, Dyadic, Wide };
 
 const char* KindName(TProblemKind kind);
 const char* OutcomeName(TOutcome outcome);
@@ -34,8 +40,11 @@ struct TProblemData {
   std::vector<long double> b;               // m entries
   std::vector<long double> c;               // n entries
   TProblemKind kind = TProblemKind::Random;
+  TValueRange range = TValueRange::Integers;
   bool known = false;  // whether `expected` holds by construction
   TOutcome expected = TOutcome::Optimum;
+  bool knownZ = false;  // whether the optimum `z` holds by construction (exactly)
+  long double z = 0;
   std::string remark;                // what was drawn, for the first line of the problem file
   std::vector<long double> witness;  // a feasible x0 (kinds Optimal, Degenerate, Unbounded)
 };

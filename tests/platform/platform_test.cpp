@@ -1,8 +1,12 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "platform/checked_array.h"
@@ -234,4 +238,35 @@ TEST(TextFileReaderTest, OpenFailuresRaiseTheirCodes) {
     EXPECT_THROW_MSG(TTextFileReader(dir.File("locked.txt")), EInOutError,
                      "Dateizugriff verweigert");
   }
+}
+
+// Only a regular file is read: a FIFO without a writer, a device that never ends or a socket
+// would block or read forever. Each is refused at once with code 5 and left closed; a symlink
+// counts as what it points to.
+TEST(TextFileReaderTest, RefusesAnythingButARegularFile) {
+  TTempDir dir;
+  WriteBytes(dir.File("plain.txt"), "1");
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.File("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink(dir.File("plain.txt"), dir.File("to-plain"));
+  std::filesystem::create_symlink("/dev/zero", dir.File("to-zero"));
+  const int before = OpenFileCount();
+
+  for (const std::string& path : {dir.File("fifo"), std::string("/dev/null"),
+                                  std::string("/dev/zero"), socketPath, dir.File("to-zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW_MSG(TTextFileReader{path}, EInOutError, "Dateizugriff verweigert");
+    EXPECT_EQ(OpenFileCount(), before);
+  }
+  TTextFileReader linked(dir.File("to-plain"));
+  EXPECT_EQ(linked.Peek(), '1');
+  linked.Close();
+  ::close(socket);
 }

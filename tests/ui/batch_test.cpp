@@ -2,6 +2,7 @@
 // and run log.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +57,8 @@ TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
   return result;
 }
 
-enum class TSetup { Golden, Inline, Missing, FullDisk };
+// Fifo: the problem file is a FIFO with no writer; DevZero: the argument is /dev/zero.
+enum class TSetup { Golden, Inline, Missing, FullDisk, Fifo, DevZero };
 
 struct BatchCase {
   const char* name;
@@ -86,9 +88,12 @@ TEST_P(BatchTest, PrintsPanelAndExitsWithOutcome) {
     if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
     WriteBytes(dir.File(file), ReadGolden("example.txt"));
     std::filesystem::create_symlink("/dev/full", dir.File(file + ".out"));
+  } else if (row.setup == TSetup::Fifo) {
+    ASSERT_EQ(::mkfifo(dir.File(file).c_str(), 0600), 0);
   }
+  const std::string argument = row.setup == TSetup::DevZero ? "/dev/zero" : file;
 
-  const TBatchResult result = RunBatch(dir, {file});
+  const TBatchResult result = RunBatch(dir, {argument});
 
   EXPECT_EQ(result.exitCode, row.exitCode);
   std::string out;
@@ -102,7 +107,8 @@ TEST_P(BatchTest, PrintsPanelAndExitsWithOutcome) {
   if (row.goldenLog) {
     EXPECT_TRUE(SameText(ReadGolden(file + ".out"), ReadBytes(dir.File(file + ".out"))));
   } else if (row.setup != TSetup::FullDisk) {
-    EXPECT_FALSE(FileExists(dir.File(file + ".out")));
+    const std::string problem = row.setup == TSetup::DevZero ? argument : dir.File(file);
+    EXPECT_FALSE(FileExists(problem + ".out"));
   }
 }
 
@@ -117,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ungültige numerische Eingabe.\n", false},
         BatchCase{"missing", TSetup::Missing, nullptr, 1, 0, "Datei nicht gefunden.\n", false},
         // The run log is unwritable: the panel echo is printed, then the error.
-        BatchCase{"full_disk", TSetup::FullDisk, nullptr, 1, 12, "E/A-Fehler 28.\n", false}),
+        BatchCase{"full_disk", TSetup::FullDisk, nullptr, 1, 12, "E/A-Fehler 28.\n", false},
+        // Special files are refused before a byte is read, instead of blocking or reading
+        // forever.
+        BatchCase{"fifo", TSetup::Fifo, nullptr, 1, 0, "Dateizugriff verweigert.\n", false},
+        BatchCase{"dev_zero", TSetup::DevZero, nullptr, 1, 0, "Dateizugriff verweigert.\n", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BatchUsageTest, WithoutExactlyOneArgumentPrintsUsage) {
@@ -173,8 +183,8 @@ TEST(BatchLocaleTest, GermanLocaleListsSolutionWithComma) {
 // published optimum in the panel and at the end of the run log, and a listing that names every
 // variable exactly once.
 TEST(BatchRealProblemTest, AfiroReachesPublishedOptimum) {
-  const std::string afiro = std::string(SIMPLEX_SHARED_DATA_DIR) + "/afiro.txt";
-  if (!FileExists(afiro)) GTEST_SKIP() << "the shared test data are not at " << afiro;
+  const std::string afiro = std::string(SIMPLEX_TEST_DATA_DIR) + "/afiro.txt";
+  ASSERT_TRUE(FileExists(afiro));
   const TTempDir dir;
   WriteBytes(dir.File("afiro.txt"), ReadBytes(afiro));
 
