@@ -295,15 +295,15 @@ TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
   for (const char* name : {
            // A basic value of -1.4E-14 gave a negative ratio that won with a pivot y(r) = 1E-10
            // beside max |y| = 3.1E5; the listed optimum had x9 = -42.4.
-           "fault-negative-ratio-pivot-11x13.txt",
-           "fault-negative-ratio-pivot-42x48.txt",
+           "negative-ratio-pivot-11x13.txt",
+           "negative-ratio-pivot-42x48.txt",
            // Consistent and overdetermined: phase 1 ended with a residue just above 1E-11 and
            // called the feasible region empty.
-           "tolerance-overdetermined-13x6.txt",
-           "tolerance-degenerate-12x11.txt",
+           "phase1-residue-overdetermined-13x6.txt",
+           "phase1-residue-degenerate-12x11.txt",
            // Phase 1's residue of 4.5E-14 * sum |b| came from the updates of the inverse: the
            // fresh inversion of its final basis finds the system feasible.
-           "tolerance-phase1-fresh-19x20.txt",
+           "phase1-residue-fresh-19x20.txt",
        }) {
     SCOPED_TRACE(name);
     const TWorkspace problem = FixtureProblem(name);
