@@ -15,29 +15,6 @@ constexpr int RefinementSteps = 3;
 // two of them) before the run ends as numerically unstable.
 constexpr int ConfirmAttempts = 3;
 
-// One step of iterative refinement of xB = B^-1.b on the reduced system: r := b - B.xB, then
-// xB := xB + Binv.r and z := cB.xB. It removes the error that the inverse's rounding left in xB
-// as far as the basis's condition allows.
-void RefineBasicValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
-                       const TIndexList& basisList, const TInverse& Binv, TRowVector& xB,
-                       TReal& z) {
-  TRowVector residual;
-  for (int i = 1; i <= m; ++i) {
-    TReal sum = 0;
-    for (int k = 1; k <= m; ++k) sum = A(i, basisList(k)) * xB(k) + sum;
-    residual(i) = b(i) - sum;
-  }
-  TRowVector correction;
-  TReal unused = 0;
-  ComputeBasicValues(Binv, m, residual, c, basisList, correction, unused);
-  z = 0;
-  for (int i = 1; i <= m; ++i) {
-    xB(i) = xB(i) + correction(i);
-    z = xB(i) * c(basisList(i)) + z;
-  }
-  CheckFp();
-}
-
 // True when no reduced cost of the basis, priced with the multipliers of the inverse Binv,
 // lies below -Eps (the optimality test of the iterations, on columns 1..n).
 bool OptimalByFreshInverse(const TInverse& Binv, const TMatrix& A, TCount m, TCount n,

@@ -24,6 +24,12 @@ struct TIterationTally {
 void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
                         const TIndexList& basisList, TRowVector& xB, TReal& z);
 
+// One step of iterative refinement of xB = Binv.b on columns basisList(1..m) of A: r := b -
+// B.xB, then xB := xB + Binv.r and z := cB.xB. It removes the error that the inverse's rounding
+// left in xB as far as the basis's condition allows.
+void RefineBasicValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
+                       const TIndexList& basisList, const TInverse& Binv, TRowVector& xB, TReal& z);
+
 // BTRAN: pi := cB.Binv, pi(i) = sum_j c(basisList(j)) * Binv(j, i).
 void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
                         const TIndexList& basisList, TRowVector& pi);

@@ -310,6 +310,9 @@ TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
            // Equation 30, dropped by phase 1, is a combination of the kept ones with large
            // multipliers: values solved from the kept equations miss it by 5.7E-9 of its scale.
            "dropped-equation-multipliers-49x48.txt",
+           // Phase 1 ends at an ill-conditioned basis whose fresh artificial values are still
+           // above the threshold; refined on their residual they are not.
+           "phase1-ill-conditioned-36x21.txt",
        }) {
     SCOPED_TRACE(name);
     const TWorkspace problem = FixtureProblem(name);
