@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <utility>
 
 #include "solver/tolerances.h"
 
@@ -19,7 +20,86 @@ TFinalCheck::TFinalCheck(const TMatrix& A, TCount m, TCount n, const TRowVector&
   }
 }
 
+bool TFinalCheck::SolveOnAllEquations(TCount mBasis, const TIndexList& basisList,
+                                      TRowVector& xB) const {
+  std::fexcept_t flags;
+  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+  const int rows = m_;
+  const int cols = mBasis;
+  bool solved = cols >= 1 && rows >= cols;
+  for (int k = 1; k <= cols; ++k) {
+    if (basisList(k) < 1 || basisList(k) > n_) solved = false;
+  }
+  // Solves G.x = rhs (rows x cols, least rows ignored after elimination) into x.
+  const auto solve = [&](const std::vector<TReal>& rhs, std::vector<TReal>& x) {
+    const auto at = [cols](int i, int k) { return static_cast<std::size_t>(i * (cols + 1) + k); };
+    std::vector<TReal> g(static_cast<std::size_t>(rows * (cols + 1)));
+    for (int i = 0; i < rows; ++i) {
+      for (int k = 0; k < cols; ++k) {
+        g[at(i, k)] = rows_[static_cast<std::size_t>(i * n_ + basisList(k + 1) - 1)];
+      }
+      g[at(i, cols)] = rhs[static_cast<std::size_t>(i)];
+    }
+    for (int p = 0; p < cols; ++p) {
+      int best = p;
+      for (int i = p + 1; i < rows; ++i) {
+        if (std::fabs(g[at(i, p)]) > std::fabs(g[at(best, p)])) best = i;
+      }
+      if (g[at(best, p)] == 0) return false;
+      for (int k = 0; k <= cols; ++k) std::swap(g[at(p, k)], g[at(best, k)]);
+      for (int i = p + 1; i < rows; ++i) {
+        const TReal factor = g[at(i, p)] / g[at(p, p)];
+        if (factor == 0) continue;
+        for (int k = p; k <= cols; ++k) g[at(i, k)] = g[at(i, k)] - factor * g[at(p, k)];
+      }
+    }
+    x.assign(static_cast<std::size_t>(cols), 0);
+    for (int p = cols - 1; p >= 0; --p) {
+      TReal sum = g[at(p, cols)];
+      for (int k = p + 1; k < cols; ++k) sum = sum - g[at(p, k)] * x[static_cast<std::size_t>(k)];
+      x[static_cast<std::size_t>(p)] = sum / g[at(p, p)];
+    }
+    return true;
+  };
+  std::vector<TReal> rhs(static_cast<std::size_t>(rows));
+  std::vector<TReal> x;
+  std::vector<TReal> dx;
+  for (int i = 0; solved && i < rows; ++i) rhs[static_cast<std::size_t>(i)] = b_(i + 1);
+  if (solved) solved = solve(rhs, x);
+  for (int step = 0; solved && step < 3; ++step) {
+    for (int i = 0; i < rows; ++i) {
+      TReal sum = 0;
+      for (int k = 0; k < cols; ++k) {
+        sum = rows_[static_cast<std::size_t>(i * n_ + basisList(k + 1) - 1)] *
+                  x[static_cast<std::size_t>(k)] +
+              sum;
+      }
+      rhs[static_cast<std::size_t>(i)] = b_(i + 1) - sum;
+    }
+    solved = solve(rhs, dx);
+    for (int k = 0; solved && k < cols; ++k) {
+      x[static_cast<std::size_t>(k)] =
+          x[static_cast<std::size_t>(k)] + dx[static_cast<std::size_t>(k)];
+    }
+  }
+  if (std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID) != 0) solved = false;
+  std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+  if (!solved) return false;
+  for (int k = 1; k <= cols; ++k) xB(k) = x[static_cast<std::size_t>(k - 1)];
+  return true;
+}
+
 bool TFinalCheck::Sound(TCount mBasis, const TIndexList& basisList, const TRowVector& xB) const {
+  return Judge(mBasis, basisList, xB, NegativeSlack);
+}
+
+bool TFinalCheck::SoundWithinResolution(TCount mBasis, const TIndexList& basisList,
+                                        const TRowVector& xB) const {
+  return Judge(mBasis, basisList, xB, UnresolvedNegativeSlack);
+}
+
+bool TFinalCheck::Judge(TCount mBasis, const TIndexList& basisList, const TRowVector& xB,
+                        TReal negativeSlack) const {
   std::fexcept_t flags;
   std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
   bool sound = true;
@@ -29,7 +109,7 @@ bool TFinalCheck::Sound(TCount mBasis, const TIndexList& basisList, const TRowVe
     xMax = std::fmax(xMax, std::fabs(xB(k)));
   }
   for (int k = 1; sound && k <= mBasis; ++k) {
-    if (!(xB(k) >= -NegativeSlack * xMax)) sound = false;
+    if (!(xB(k) >= -negativeSlack * xMax)) sound = false;
   }
   for (int i = 1; sound && i <= m_; ++i) {
     const std::size_t rowStart = static_cast<std::size_t>(i - 1) * n_;

@@ -22,10 +22,24 @@ class TFinalCheck {
   // floating-point status flags as it found them.
   bool Sound(TCount mBasis, const TIndexList& basisList, const TRowVector& xB) const;
 
+  // Sound with UnresolvedNegativeSlack in place of NegativeSlack.
+  bool SoundWithinResolution(TCount mBasis, const TIndexList& basisList,
+                             const TRowVector& xB) const;
+
+  // xB of the basis from the problem as read: its basic columns in every equation, also those
+  // that phase 1 dropped, solved by elimination with partial pivoting over all equations (so the
+  // best-suited equations determine the values, not those that phase 1 happened to keep), then
+  // three steps of iterative refinement. False, xB unchanged, when the columns are singular or a
+  // floating-point fault occurs. Raises nothing; leaves the status flags as it found them.
+  bool SolveOnAllEquations(TCount mBasis, const TIndexList& basisList, TRowVector& xB) const;
+
  private:
   TCount m_;
   TCount n_;
   std::vector<TReal> rows_;  // A_ij at (i - 1) * n + (j - 1)
   TRowVector b_;
   TRowVector rowMax_;  // max_j |A_ij|
+
+  bool Judge(TCount mBasis, const TIndexList& basisList, const TRowVector& xB,
+             TReal negativeSlack) const;
 };

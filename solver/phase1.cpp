@@ -74,6 +74,9 @@ bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& 
   return false;
 }
 
+// Steps of iterative refinement of the fresh artificial values before the region is called empty.
+constexpr int Phase1RefinementSteps = 3;
+
 // Drops equation e, whose artificial column stands at basis position i (usually i = e): row e
 // of A and b(e) go, and so do basis position i with row i of Binv and column e of Binv; later
 // rows, positions and columns move up by one. Row i of Binv times every problem column is 0,
@@ -166,6 +169,12 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
     InvertBasis(A, m, basisList, Binv);
     ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
     infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+    // An ill-conditioned final basis leaves the fresh values off by more than the threshold:
+    // refine them on their residual (a genuine residue stays).
+    for (int step = 1; infeasible && step <= Phase1RefinementSteps; ++step) {
+      RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
+      infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+    }
   }
   if (!infeasible) {
     WalkOverBasis(A, m, n, b, basisList, nonbasisList, Binv, trace, log);

@@ -104,6 +104,26 @@ void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, con
   CheckFp();
 }
 
+void RefineBasicValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
+                       const TIndexList& basisList, const TInverse& Binv, TRowVector& xB,
+                       TReal& z) {
+  TRowVector residual;
+  for (int i = 1; i <= m; ++i) {
+    TReal sum = 0;
+    for (int k = 1; k <= m; ++k) sum = A(i, basisList(k)) * xB(k) + sum;
+    residual(i) = b(i) - sum;
+  }
+  TRowVector correction;
+  TReal unused = 0;
+  ComputeBasicValues(Binv, m, residual, c, basisList, correction, unused);
+  z = 0;
+  for (int i = 1; i <= m; ++i) {
+    xB(i) = xB(i) + correction(i);
+    z = xB(i) * c(basisList(i)) + z;
+  }
+  CheckFp();
+}
+
 void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
                         const TIndexList& basisList, TRowVector& pi) {
   if (m > MaxRows) RaiseRangeError();

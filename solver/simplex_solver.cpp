@@ -11,27 +11,21 @@ namespace {
 // Steps of iterative refinement that the fresh values may take to pass the final check.
 constexpr int RefinementSteps = 3;
 
-// One step of iterative refinement of xB = B^-1.b on the reduced system: r := b - B.xB, then
-// xB := xB + Binv.r and z := cB.xB. It removes the error that the inverse's rounding left in xB
-// as far as the basis's condition allows.
-void RefineBasicValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
-                       const TIndexList& basisList, const TInverse& Binv, TRowVector& xB,
-                       TReal& z) {
-  TRowVector residual;
-  for (int i = 1; i <= m; ++i) {
-    TReal sum = 0;
-    for (int k = 1; k <= m; ++k) sum = A(i, basisList(k)) * xB(k) + sum;
-    residual(i) = b(i) - sum;
-  }
-  TRowVector correction;
-  TReal unused = 0;
-  ComputeBasicValues(Binv, m, residual, c, basisList, correction, unused);
-  z = 0;
-  for (int i = 1; i <= m; ++i) {
-    xB(i) = xB(i) + correction(i);
-    z = xB(i) * c(basisList(i)) + z;
-  }
-  CheckFp();
+// Times the final check judges an optimum (the iterations continue from a fresh inverse between
+// two of them) before the run ends as numerically unstable.
+constexpr int ConfirmAttempts = 3;
+
+// True when no reduced cost of the basis, priced with the multipliers of the inverse Binv,
+// lies below -Eps (the optimality test of the iterations, on columns 1..n).
+bool OptimalByFreshInverse(const TInverse& Binv, const TMatrix& A, TCount m, TCount n,
+                           const TColVector& c, const TIndexList& basisList,
+                           const TIndexList& nonbasisList) {
+  const auto K = static_cast<TCount>(n - m);
+  TRowVector pi;
+  TColVector d;
+  ComputeMultipliers(Binv, m, c, basisList, pi);
+  PriceColumns(A, m, K, c, nonbasisList, pi, d);
+  return ChooseColumn(K, d, nonbasisList, false) == 0;
 }
 
 }  // namespace
@@ -41,20 +35,39 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
                     TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,
                     TInverse& Binv, bool& bounded, TIterationTally& tally) {
   for (int attempt = 1;; ++attempt) {
-    if (check.Sound(m, basisList, xB)) return;
-    InvertBasis(A, m, basisList, Binv);
-    TRowVector freshXB;
-    TReal freshZ = 0;
-    ComputeBasicValues(Binv, m, b, c, basisList, freshXB, freshZ);
-    for (int step = 0; step <= RefinementSteps; ++step) {
-      if (check.Sound(m, basisList, freshXB)) {
-        xB = freshXB;
-        z = freshZ;
-        return;
+    TInverse fresh;
+    InvertBasis(A, m, basisList, fresh);
+    if (OptimalByFreshInverse(fresh, A, m, n, c, basisList, nonbasisList)) {
+      if (check.Sound(m, basisList, xB)) return;
+      TRowVector freshXB;
+      TReal freshZ = 0;
+      ComputeBasicValues(fresh, m, b, c, basisList, freshXB, freshZ);
+      for (int step = 0;; ++step) {
+        if (check.Sound(m, basisList, freshXB)) break;
+        if (step == RefinementSteps) {
+          // More iterations would stop at once at this basis. Values solved from every equation
+          // as read (phase 1 may have kept the ill-suited ones), else the refined values judged
+          // at the resolution of the arithmetic, else give up.
+          TRowVector solvedXB = freshXB;
+          if (check.SolveOnAllEquations(m, basisList, solvedXB) &&
+              check.Sound(m, basisList, solvedXB)) {
+            freshXB = solvedXB;
+            freshZ = 0;
+            for (int i = 1; i <= m; ++i) freshZ = freshXB(i) * c(basisList(i)) + freshZ;
+            CheckFp();
+            break;
+          }
+          if (check.SoundWithinResolution(m, basisList, freshXB)) break;
+          throw ENumericallyUnstable();
+        }
+        RefineBasicValues(A, m, b, c, basisList, fresh, freshXB, freshZ);
       }
-      if (step < RefinementSteps) RefineBasicValues(A, m, b, c, basisList, Binv, freshXB, freshZ);
+      xB = freshXB;
+      z = freshZ;
+      return;
     }
-    if (attempt == 2) throw ENumericallyUnstable();
+    if (attempt == ConfirmAttempts) throw ENumericallyUnstable();
+    Binv = fresh;
     TColVector d;
     RunIterations(A, m, n, b, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
                   bounded, tally);

@@ -24,6 +24,12 @@ struct TIterationTally {
 void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
                         const TIndexList& basisList, TRowVector& xB, TReal& z);
 
+// One step of iterative refinement of xB = Binv.b on columns basisList(1..m) of A: r := b -
+// B.xB, then xB := xB + Binv.r and z := cB.xB. It removes the error that the inverse's rounding
+// left in xB as far as the basis's condition allows.
+void RefineBasicValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
+                       const TIndexList& basisList, const TInverse& Binv, TRowVector& xB, TReal& z);
+
 // BTRAN: pi := cB.Binv, pi(i) = sum_j c(basisList(j)) * Binv(j, i).
 void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
                         const TIndexList& basisList, TRowVector& pi);
@@ -69,13 +75,15 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
                      TTextFileWriter& log, TSolveTrace& trace);
 
 // The final check of the optimum that phase 2 reached (bounded true) on the reduced system
-// (A, m, b as phase 1 left them; Binv the final inverse), against check (the problem as read):
+// (A, m, b as phase 1 left them; Binv the final inverse), against check (the problem as read).
+// The final basis is inverted afresh; when no reduced cost priced with that inverse lies below
+// -Eps (else step 3):
 //   1. the listed xB passes: nothing changes;
-//   2. else xB from a fresh inversion of the final basis passes, as it is or after up to three
-//      steps of iterative refinement on its residual: it becomes xB, and z = cB.xB;
+//   2. else xB from the fresh inverse passes, as it is or after up to three steps of iterative
+//      refinement on its residual: it becomes xB, and z = cB.xB;
 //   3. else phase-2 iterations from the fresh inverse (their reports go to the run log); their
-//      result is checked as in 1 and 2; an unbounded end leaves bounded false, which rests on
-//      the entering column, not on xB;
+//      result is checked in the same way, three times in all; an unbounded end leaves bounded
+//      false, which rests on the entering column, not on xB;
 //   4. else ENumericallyUnstable.
 void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
                     const TRowVector& b, const TColVector& c, TIndexList& basisList,

@@ -37,6 +37,11 @@ inline bool UsableReplacementPivot(TReal yi, TReal yMax) {
 // The final check: a listed value x_j may lie below zero by at most this fraction of max |x|.
 inline constexpr TReal NegativeSlack = 1E-12L;
 
+// ... and by at most this fraction (the residual's own slack) when no values of an optimal final
+// basis pass the rule above even after refinement: an ill-conditioned basis does not resolve a
+// degenerate zero any better in 80-bit arithmetic.
+inline constexpr TReal UnresolvedNegativeSlack = 1E-9L;
+
 // The final check: row i of A.x = b may miss b_i by at most this fraction of the row's scale
 // |b_i| + sum_j |A_ij x_j| ...
 inline constexpr TReal ResidualSlack = 1E-9L;

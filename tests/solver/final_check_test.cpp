@@ -233,14 +233,96 @@ TEST(ConfirmOptimumTest, AcceptsAnUnboundedEndOfTheFurtherIterations) {
   EXPECT_FALSE(run.bounded);
 }
 
-TEST(ConfirmOptimumTest, RaisesTheInstabilityWhenTheIterationsEndUnsoundAgain) {
-  // c3 = 1: the infeasible basis {1, 2} prices optimal, so the further iterations stop at once.
+TEST(ConfirmOptimumTest, RaisesTheInstabilityWhenTheFreshInversePricesAnUnsoundBasisOptimal) {
+  // c3 = 1: the infeasible basis {1, 2} prices optimal, so further iterations would stop at
+  // once; none is run.
   TConfirm run = InfeasibleBasis(1);
   EXPECT_THROW_MSG(run.Confirm(), ENumericallyUnstable,
                    "Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht");
-  // The run log holds the one further iteration report, as written.
+  EXPECT_EQ(run.log, "");
+}
+
+TEST(ConfirmOptimumTest, IteratesOnWhenTheFreshInversePricesAColumnNegative) {
+  // The basis {3, 2} with xB = (1, 0) is feasible, but column 4 = -e1 with c4 = -1 prices
+  // d4 = -1 from the fresh inverse (the iterations' prices said optimal): the iterations go on
+  // and find the objective unbounded below.
+  TConfirm run = InfeasibleBasis(0);
+  run.n = 4;
+  run.A(1, 4) = -1;
+  run.c(4) = -1;
+  run.basisList(1) = 3;
+  run.nonbasisList(1) = 1;
+  run.nonbasisList(2) = 4;
+  run.xB(1) = 1;
+  run.xB(2) = 0;
+  run.Confirm();
+  EXPECT_FALSE(run.bounded);
   EXPECT_NE(run.log.find("Zielfunktionswert"), std::string::npos);
   EXPECT_EQ(run.log.find("Tausche"), std::string::npos);
+}
+
+TEST(FinalCheckSoundTest, AdmitsAnUnresolvedNegativeValueOnlyWhenAskedTo) {
+  // x1 + x2 = 1, both basic.
+  TMatrix A;
+  A(1, 1) = 1;
+  A(1, 2) = 1;
+  TRowVector b;
+  b(1) = 1;
+  const TFinalCheck check(A, 1, 2, b);
+  TIndexList basisList;
+  basisList(1) = 1;
+  basisList(2) = 2;
+  TRowVector xB;
+  xB(1) = 1 + 1E-10L;
+  xB(2) = -1E-10L;  // beyond NegativeSlack, within UnresolvedNegativeSlack
+  EXPECT_FALSE(check.Sound(2, basisList, xB));
+  EXPECT_TRUE(check.SoundWithinResolution(2, basisList, xB));
+  xB(1) = 1 + 1E-8L;
+  xB(2) = -1E-8L;
+  EXPECT_FALSE(check.SoundWithinResolution(2, basisList, xB));
+}
+
+TEST(FinalCheckSolveTest, SolvesTheBasicColumnsOverEveryEquationAsRead) {
+  // Three equations in the basic columns 1, 2 (column 3 nonbasic): the first two are nearly
+  // parallel, the third (a combination of them) is not; elimination over all three finds
+  // x1 = 1, x2 = 2 to the last bit.
+  TMatrix A;
+  A(1, 1) = 1;
+  A(1, 2) = 1;
+  A(1, 3) = 5;
+  A(2, 1) = 1;
+  A(2, 2) = 1 + 0x1p-40L;
+  A(3, 1) = 2;
+  A(3, 2) = 2 + 0x1p-40L;
+  TRowVector b;
+  b(1) = 3;
+  b(2) = 3 + 2 * 0x1p-40L;
+  b(3) = 6 + 2 * 0x1p-40L;
+  const TFinalCheck check(A, 3, 3, b);
+  TIndexList basisList;
+  basisList(1) = 1;
+  basisList(2) = 2;
+  TRowVector xB;
+  ClearFpFlags();
+  ASSERT_TRUE(check.SolveOnAllEquations(2, basisList, xB));
+  EXPECT_EQ(xB(1), 1);
+  EXPECT_EQ(xB(2), 2);
+  EXPECT_TRUE(check.Sound(2, basisList, xB));
+  // Columns 1 and 3 of rows 2 and 3 only: column 3 is zero there, but row 1 pivots it.
+  basisList(2) = 3;
+  ASSERT_TRUE(check.SolveOnAllEquations(2, basisList, xB));
+  // Two equal columns are singular: false, xB unchanged.
+  TMatrix same;
+  same(1, 1) = 1;
+  same(1, 2) = 1;
+  same(2, 1) = 2;
+  same(2, 2) = 2;
+  const TFinalCheck singular(same, 2, 2, b);
+  basisList(2) = 2;
+  xB(1) = 7;
+  EXPECT_FALSE(singular.SolveOnAllEquations(2, basisList, xB));
+  EXPECT_EQ(xB(1), 7);
+  EXPECT_NO_THROW(CheckFp());
 }
 
 }  // namespace

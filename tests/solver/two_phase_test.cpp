@@ -304,6 +304,15 @@ TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
            // Phase 1's residue of 4.5E-14 * sum |b| came from the updates of the inverse: the
            // fresh inversion of its final basis finds the system feasible.
            "phase1-residue-fresh-19x20.txt",
+           // A degenerate optimum whose basis has a condition of 7E10: refined values keep
+           // x3 = -7E-11 beside max |x| = 32 (the exact value is 0).
+           "ill-conditioned-degenerate-13x13.txt",
+           // Equation 30, dropped by phase 1, is a combination of the kept ones with large
+           // multipliers: values solved from the kept equations miss it by 5.7E-9 of its scale.
+           "dropped-equation-multipliers-49x48.txt",
+           // Phase 1 ends at an ill-conditioned basis whose fresh artificial values are still
+           // above the threshold; refined on their residual they are not.
+           "phase1-ill-conditioned-36x21.txt",
        }) {
     SCOPED_TRACE(name);
     const TWorkspace problem = FixtureProblem(name);
