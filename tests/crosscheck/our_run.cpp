@@ -147,10 +147,10 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   if (phase1Begun != 1 || phase1Ended != 1 || phase2 != (feasible ? 1 : 0)) {
     run.faults.push_back("the run log does not hold each phase line once");
   }
-  // Each call of the iteration loop writes one report more than it makes exchanges; phase 2
-  // may call it once more when the final check finds its answer unsound.
+  // Each call of the iteration loop writes one report more than it makes exchanges; the final
+  // check continues phase 2 from a fresh inverse at most twice.
   const int calls = reports - exchanges;
-  if (calls != 1 + phase2 && !(phase2 == 1 && calls == 3)) {
+  if (phase2 == 0 ? calls != 1 : (calls < 2 || calls > 4)) {
     run.faults.push_back("the run log has " + std::to_string(reports) + " reports for " +
                          std::to_string(exchanges) + " exchanges");
   }
