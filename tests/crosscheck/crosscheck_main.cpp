@@ -14,6 +14,7 @@
 // folder). A summary is printed at the end.
 // --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for
 // (on wide-range data GLPK in double precision misses some; they are listed).
+// --no-wide-range leaves out the generated problems of the wide range (see README.md).
 // --exact also runs each problem as simplex-batch --exact does: the exact answer must exist,
 // pass its check and have the outcome the problem was made for; the summary counts the
 // answers that do not confirm the float run (proven false), by kind of data.
@@ -428,7 +429,7 @@ void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, 
 int Usage() {
   std::fputs(
       "usage: crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR]\n"
-      "                  [--verbose] [--glpk-only] [--exact]\n"
+      "                  [--verbose] [--glpk-only] [--exact] [--no-wide-range]\n"
       "                  [FILE[=Z|=optimum|=infeasible|=unbounded]]...\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
@@ -445,6 +446,7 @@ int main(int argc, char* argv[]) {
   std::string keep = ".";
   bool verbose = false;
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
+  bool noWide = false;    // only the problems of the other ranges
   bool exact = false;     // also the exact answer of simplex-batch --exact
   std::string shrink;
   std::vector<std::string> files;
@@ -463,6 +465,8 @@ int main(int argc, char* argv[]) {
       keep = argv[++k];
     } else if (arg == "--verbose") {
       verbose = true;
+    } else if (arg == "--no-wide-range") {
+      noWide = true;
     } else if (arg == "--glpk-only") {
       glpkOnly = true;
     } else if (arg == "--exact") {
@@ -487,6 +491,7 @@ int main(int argc, char* argv[]) {
   for (std::uint64_t s = seed; s < seed + seeds; ++s) {
     for (std::uint64_t k = first; k < first + count; ++k) {
       const TProblemData p = GenerateProblem(s, k);
+      if (noWide && p.range == TValueRange::Wide) continue;
       const std::string text = ProblemFileText(p);
       const std::string name = "seed " + std::to_string(s) + " problem " + std::to_string(k);
       WriteBytes(problemPath, text);

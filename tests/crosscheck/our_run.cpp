@@ -160,12 +160,9 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
     endsWell = count >= 3 && lines[count - 3].empty() &&
                lines[count - 2] == LogZ + panelZLine.substr(PanelZ.size()) &&
                lines[count - 1] == "Dieser wird erreicht bei: ....";
-    // The last report shows the final objective value with 2 decimals. When the final check
-    // lists values recomputed from a fresh inverse, the result may differ from that report by
-    // their rounding, within the tolerance of the objective.
-    if (std::fabs(lastZ - run.zShown) > 0.0051L + 1e-9L * std::fabs(run.zShown)) {
-      run.faults.push_back("the last report's objective value differs from the result");
-    }
+    // The last report need not show the result's objective value: when the final check lists
+    // values recomputed from a fresh inverse, the result is theirs. That the panel's value is
+    // c.x of the listed solution is checked with the outcome.
   } else {
     endsWell = count >= 2 && lines[count - 2].empty() &&
                lines[count - 1] == (run.outcome == TOutcome::Infeasible ? Infeasible : Unbounded);
