@@ -32,8 +32,11 @@ bool TFinalCheck::SolveOnAllEquations(TCount mBasis, const TIndexList& basisList
   }
   // Solves G.x = rhs (rows x cols, least rows ignored after elimination) into x.
   const auto solve = [&](const std::vector<TReal>& rhs, std::vector<TReal>& x) {
-    const auto at = [cols](int i, int k) { return static_cast<std::size_t>(i * (cols + 1) + k); };
-    std::vector<TReal> g(static_cast<std::size_t>(rows * (cols + 1)));
+    const auto at = [cols](int i, int k) {
+      return static_cast<std::size_t>(i) * static_cast<std::size_t>(cols + 1) +
+             static_cast<std::size_t>(k);
+    };
+    std::vector<TReal> g(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols + 1));
     for (int i = 0; i < rows; ++i) {
       for (int k = 0; k < cols; ++k) {
         g[at(i, k)] = rows_[static_cast<std::size_t>(i * n_ + basisList(k + 1) - 1)];
