@@ -1,9 +1,10 @@
 // libFuzzer target over the tool's one input: the bytes become a problem file and the whole
 // Start command runs on it headless (read, run log, solve, panel). Acceptable endings: a
 // completed run whose panel and run log are well-formed, or one of the tool's own errors with
-// its German message (an overflow, the iteration cap, an answer the final check refused). Everything else stops the fuzzer: a crash or sanitizer report, an
-// exception of another type, a range error (an index outside the workspace is a bug), an I/O
-// error other than a malformed number, a file left open, a hang (-timeout).
+// its German message (an overflow, the iteration cap, an answer the final check refused).
+// Everything else stops the fuzzer: a crash or sanitizer report, an exception of another type, a
+// range error (an index outside the workspace is a bug), an I/O error other than a malformed
+// number, a file left open, a hang (-timeout).
 
 #include <unistd.h>
 
