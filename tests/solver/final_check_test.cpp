@@ -23,6 +23,20 @@ struct SoundCase {
 };
 void PrintTo(const SoundCase& row, std::ostream* os) { *os << row.name; }
 
+// x1 + x2 = 1 (as read), with both columns basic.
+struct TSumOfTwo {
+  TSumOfTwo() {
+    A(1, 1) = 1;
+    A(1, 2) = 1;
+    b(1) = 1;
+    basisList(1) = 1;
+    basisList(2) = 2;
+  }
+  TMatrix A;
+  TRowVector b;
+  TIndexList basisList;
+};
+
 class FinalCheckSoundTest : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(FinalCheckSoundTest, JudgesTheListedSolutionAgainstTheProblemAsRead) {
@@ -57,16 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FinalCheckSoundTest, AdmitsNegativeValuesOfRoundingSizeOnly) {
-  // x1 + x2 = 1 (as read), both basic: x2 may lie below 0 by 1E-12 * max |x| at most.
-  TMatrix A;
-  A(1, 1) = 1;
-  A(1, 2) = 1;
-  TRowVector b;
-  b(1) = 1;
-  const TFinalCheck check(A, 1, 2, b);
-  TIndexList basisList;
-  basisList(1) = 1;
-  basisList(2) = 2;
+  // x2 may lie below 0 by 1E-12 * max |x| at most.
+  const TSumOfTwo sum;
+  const TFinalCheck check(sum.A, 1, 2, sum.b);
+  const TIndexList& basisList = sum.basisList;
   TRowVector xB;
   ClearFpFlags();
   for (const TReal below : {1E-13L, 1E-11L}) {
@@ -262,16 +270,9 @@ TEST(ConfirmOptimumTest, IteratesOnWhenTheFreshInversePricesAColumnNegative) {
 }
 
 TEST(FinalCheckSoundTest, AdmitsAnUnresolvedNegativeValueOnlyWhenAskedTo) {
-  // x1 + x2 = 1, both basic.
-  TMatrix A;
-  A(1, 1) = 1;
-  A(1, 2) = 1;
-  TRowVector b;
-  b(1) = 1;
-  const TFinalCheck check(A, 1, 2, b);
-  TIndexList basisList;
-  basisList(1) = 1;
-  basisList(2) = 2;
+  const TSumOfTwo sum;
+  const TFinalCheck check(sum.A, 1, 2, sum.b);
+  const TIndexList& basisList = sum.basisList;
   TRowVector xB;
   xB(1) = 1 + 1E-10L;
   xB(2) = -1E-10L;  // beyond NegativeSlack, within UnresolvedNegativeSlack
