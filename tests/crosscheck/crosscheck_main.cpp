@@ -4,6 +4,8 @@
 //
 //   crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR] [--verbose]
 //              [--glpk-only] [--exact] [FILE[=Z|=optimum|=infeasible|=unbounded]]...
+//   crosscheck --write DIR [--seed S] [--seeds R] [--count N] [--first K] [--no-wide-range]
+//                          (only the problem files, written for other tools; nothing solved)
 //   crosscheck --shrink FILE [--keep DIR]
 //
 // Problem k of a run (k = K .. K+N-1) depends on its seed and k alone, so a failing problem is
@@ -431,6 +433,8 @@ int Usage() {
       "usage: crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR]\n"
       "                  [--verbose] [--glpk-only] [--exact] [--no-wide-range]\n"
       "                  [FILE[=Z|=optimum|=infeasible|=unbounded]]...\n"
+      "       crosscheck --write DIR [--seed S] [--seeds R] [--count N] [--first K]\n"
+      "                  [--no-wide-range]\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
   return 2;
@@ -448,6 +452,7 @@ int main(int argc, char* argv[]) {
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
   bool noWide = false;    // only the problems of the other ranges
   bool exact = false;     // also the exact answer of simplex-batch --exact
+  std::string write;      // only write the problem files there, solve nothing
   std::string shrink;
   std::vector<std::string> files;
   for (int k = 1; k < argc; ++k) {
@@ -471,6 +476,8 @@ int main(int argc, char* argv[]) {
       glpkOnly = true;
     } else if (arg == "--exact") {
       exact = true;
+    } else if (arg == "--write" && hasValue) {
+      write = argv[++k];
     } else if (arg == "--shrink" && hasValue) {
       shrink = argv[++k];
     } else if (!arg.empty() && arg[0] != '-') {
@@ -493,6 +500,12 @@ int main(int argc, char* argv[]) {
       const TProblemData p = GenerateProblem(s, k);
       if (noWide && p.range == TValueRange::Wide) continue;
       const std::string text = ProblemFileText(p);
+      if (!write.empty()) {
+        std::filesystem::create_directories(write, ignored);
+        WriteBytes(write + "/crosscheck-" + std::to_string(s) + "-" + std::to_string(k) + ".txt",
+                   text);
+        continue;
+      }
       const std::string name = "seed " + std::to_string(s) + " problem " + std::to_string(k);
       WriteBytes(problemPath, text);
       const TReference ref = glpkOnly ? SolveWithGlpkSimplex(p) : Reference(p);
@@ -541,7 +554,7 @@ int main(int argc, char* argv[]) {
       WriteBytes(kept, text);
       Report("FAIL", what, replay, kept, check);
     }
-    if (seeds > 1 && count > 0) {
+    if (seeds > 1 && count > 0 && write.empty()) {
       // A line per seed, so that a long soak shows where it stands.
       std::printf("seed %llu done: %d problems so far, %d failed, %d at the iteration cap\n",
                   static_cast<unsigned long long>(s), stats.problems, failed,
@@ -551,6 +564,7 @@ int main(int argc, char* argv[]) {
       std::fflush(stdout);
     }
   }
+  if (!write.empty()) return 0;
 
   for (const auto& given : files) {
     const auto equals = given.find('=');
