@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "batch/file_run.h"
+#include "batch/exact_loader.h"
+#include "batch/exact_text.h"
+#include "batch/float_run.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 
@@ -91,27 +94,35 @@ int main(int argc, char* argv[]) {
     std::fputs(Usage, stderr);
     return 2;
   }
+  if (options.exact) {
+    try {
+      LoadExactModule();
+    } catch (const EExactModuleMissing& missing) {
+      std::fprintf(stderr, "simplex-batch: %s\n", missing.what());
+      return 1;
+    }
+  }
   TakeDecimalSeparatorFromLocale();
 
   const bool severalFiles = options.files.size() > 1;
   int status = 0;
   for (const std::string& file : options.files) {
-    const TFileRun run = RunFile(file, options.exact);
+    const TFloatRun run = RunFloat(file);
+    std::optional<TExactText> exact;
+    if (options.exact) exact = SolveExactlyByModule(run);
     if (options.json) {
-      PrintLine(JsonReport(run).dump());
+      PrintLine(JsonReport(run, exact ? &*exact : nullptr).dump());
     } else {
       if (severalFiles) PrintLine("==> " + file + " <==");
       for (const std::string& line : run.panel) PrintLine(line);
-      if (run.exact) {
-        for (const std::string& line : ExactSummary(*run.exact)) PrintLine(line);
+      if (exact) {
+        for (const std::string& line : ExactSummary(*exact)) PrintLine(line);
       }
     }
     // Standard output first, so that what the run showed stands before its error.
     std::fflush(stdout);
     std::string errorText = run.errorText;
-    if (errorText.empty() && run.exact && !run.exact->errorText.empty()) {
-      errorText = run.exact->errorText;
-    }
+    if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;
     if (!errorText.empty()) {
       status = 1;
       if (severalFiles) errorText.insert(0, ": ").insert(0, file);

@@ -29,10 +29,11 @@ struct TBatchResult {
   std::string err;
 };
 
-// Runs simplex-batch with `args` in the folder `dir`, with the extra environment `env`
-// ("NAME=value" entries, added to the test's own).
+// Runs simplex-batch (the build's, or `program`) with `args` in the folder `dir`, with the extra
+// environment `env` ("NAME=value" entries, added to the test's own).
 TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env = {}) {
+                      const std::vector<std::string>& env = {},
+                      const std::string& program = SIMPLEX_BATCH) {
   const std::string outPath = dir.File(".stdout");
   const std::string errPath = dir.File(".stderr");
   const auto child = [&](int /*reportChannel*/) {
@@ -43,10 +44,10 @@ TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
       return 127;
     }
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> argv{const_cast<char*>(SIMPLEX_BATCH)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(SIMPLEX_BATCH, argv.data());
+    ::execv(program.c_str(), argv.data());
     return 127;
   };
   TBatchResult result;
@@ -371,6 +372,33 @@ TEST(BatchExactTest, TextSummaryFollowsThePanel) {
       "  y[1] = 0\n"
       "  y[2] = 1\n";
   EXPECT_TRUE(SameText(expected, result.out));
+}
+
+// GMP comes with the exact module, loaded only for --exact: an ordinary run needs no module, an
+// --exact run without it ends with its reason (exit 1), and the module is found where the
+// package installs it relative to the program.
+TEST(BatchExactTest, ModuleLoadedFromTheInstalledPlaceOnlyForExact) {
+  const TTempDir dir;
+  WriteBytes(dir.File("example.txt"), ReadGolden("example.txt"));
+  const std::filesystem::path bin = dir.File("bin");
+  std::filesystem::create_directories(bin);
+  const std::string program = (bin / "simplex-batch").string();
+  std::filesystem::copy_file(SIMPLEX_BATCH, program);
+
+  const TBatchResult ordinary = RunBatch(dir, {"example.txt"}, {}, program);
+  EXPECT_EQ(ordinary.exitCode, 0);
+  const TBatchResult missing = RunBatch(dir, {"--exact", "example.txt"}, {}, program);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err.rfind("simplex-batch: Die exakte Arithmetik ist nicht verfügbar: ", 0), 0u)
+      << missing.err;
+
+  const std::filesystem::path installed = bin / SIMPLEX_EXACT_MODULE_DIR;
+  std::filesystem::create_directories(installed);
+  std::filesystem::copy_file(SIMPLEX_EXACT_MODULE, installed / "simplex-exact.so");
+  const TBatchResult exact = RunBatch(dir, {"--exact", "example.txt"}, {}, program);
+  EXPECT_EQ(exact.exitCode, 0) << exact.err;
+  EXPECT_NE(exact.out.find("Exakt geprüft: optimal, Zielfunktionswert 3\n"), std::string::npos);
 }
 
 // Finds a German locale: an installed one, or one compiled into `dir` (used through LOCPATH).

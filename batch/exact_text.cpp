@@ -1,0 +1,101 @@
+#include "batch/exact_text.h"
+
+#include <cstddef>
+
+namespace {
+
+nlohmann::ordered_json Values(const std::vector<std::string>& values) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const std::string& value : values) list.push_back(value);
+  return list;
+}
+
+void AppendValues(std::vector<std::string>& lines, const char* name,
+                  const std::vector<std::string>& values) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    lines.push_back("  " + std::string(name) + "[" + std::to_string(k + 1) + "] = " + values[k]);
+  }
+}
+
+}  // namespace
+
+const char* RunOutcomeName(TRunOutcome outcome) {
+  switch (outcome) {
+    case TRunOutcome::Optimal:
+      return "optimal";
+    case TRunOutcome::Infeasible:
+      return "infeasible";
+    case TRunOutcome::Unbounded:
+      return "unbounded";
+    case TRunOutcome::Error:
+      break;
+  }
+  return "error";
+}
+
+std::vector<std::string> ExactSummary(const TExactText& exact) {
+  std::vector<std::string> lines{""};
+  if (!exact.errorText.empty()) {
+    lines.push_back("Exakt: nicht bestimmt (" + exact.errorText + ")");
+    return lines;
+  }
+  std::string verdict = exact.proven ? "Exakt geprüft: " : "Exakt: ";
+  switch (exact.outcome) {
+    case TRunOutcome::Optimal:
+      verdict += "optimal, Zielfunktionswert " + exact.objective;
+      break;
+    case TRunOutcome::Infeasible:
+      verdict += "zulässiger Bereich leer";
+      break;
+    case TRunOutcome::Unbounded:
+    case TRunOutcome::Error:
+      verdict += "Zielfunktion nach unten unbeschränkt";
+      break;
+  }
+  if (!exact.proven) verdict += " (Gleitkommaergebnis nicht bestätigt)";
+  lines.push_back(verdict);
+  switch (exact.outcome) {
+    case TRunOutcome::Optimal:
+      lines.push_back("Lösungsvektor:");
+      AppendValues(lines, "x", exact.x);
+      lines.push_back("Duale Werte (c - A^T y >= 0, b.y = Zielfunktionswert):");
+      AppendValues(lines, "y", exact.y);
+      break;
+    case TRunOutcome::Infeasible:
+      lines.push_back("Farkas-Vektor (A^T y <= 0, b.y > 0):");
+      AppendValues(lines, "y", exact.y);
+      break;
+    case TRunOutcome::Unbounded:
+    case TRunOutcome::Error:
+      lines.push_back("Richtung (A.r = 0, r >= 0, c.r < 0):");
+      AppendValues(lines, "r", exact.ray);
+      break;
+  }
+  return lines;
+}
+
+nlohmann::ordered_json ExactJson(const TExactText& exact) {
+  nlohmann::ordered_json json;
+  if (!exact.errorText.empty()) {
+    json["status"] = "error";
+    json["message"] = exact.errorText;
+    return json;
+  }
+  json["status"] = RunOutcomeName(exact.outcome);
+  json["proven"] = exact.proven;
+  switch (exact.outcome) {
+    case TRunOutcome::Optimal:
+      json["objective"] = exact.objective;
+      json["x"] = Values(exact.x);
+      json["y"] = Values(exact.y);
+      break;
+    case TRunOutcome::Infeasible:
+      json["y"] = Values(exact.y);
+      break;
+    case TRunOutcome::Unbounded:
+    case TRunOutcome::Error:
+      json["ray"] = Values(exact.ray);
+      break;
+  }
+  return json;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// One file of a simplex-batch call without its exact part: the Start command's run on it (panel
+// lines, error text, final workspace), its outcome, and the JSON object that reports it. Plain
+// C++ on the standard library and JSON: simplex-batch reaches GMP only through the exact module
+// (exact_module.h), loaded when --exact asks for it.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "batch/exact_text.h"
+#include "solver/workspace.h"
+
+struct TFloatRun {
+  std::string file;                   // as given
+  std::string path;                   // as opened: made absolute, as the window's dialog gives it
+  std::vector<std::string> panel;     // the output panel's lines (UTF-8)
+  std::string errorText;              // the error box's text; empty when the run completed
+  std::unique_ptr<TWorkspace> state;  // the final workspace of a completed run
+};
+
+// RunFloat: one press of Start on `file` (made absolute first). Never throws an error of the
+// run: it is kept in errorText.
+TFloatRun RunFloat(const std::string& file);
+
+TRunOutcome FloatOutcome(const TFloatRun& run);
+
+// The float run's final basis as the exact part starts from it: basic columns by position
+// (n + e is phase 1's artificial column of equation e), and the equations phase 1 dropped, by
+// their numbers as read.
+std::vector<int> FinalBasisColumns(const TWorkspace& ws);
+std::vector<int> DroppedEquations(const TWorkspace& ws);
+
+// The JSON object of one file (fields in a fixed order), with the exact part when given.
+nlohmann::ordered_json JsonReport(const TFloatRun& run, const TExactText* exact);
