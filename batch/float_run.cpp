@@ -28,7 +28,7 @@ TFloatRun RunFloat(const std::string& file) {
   TFixedChooser chooser(run.path);
   TLinePanel panel;
   TFocusCounter focus;
-  auto state = std::make_unique<TWorkspace>();
+  TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   try {
     RunStartCommand(chooser, panel, focus, state.get());
     run.state = std::move(state);

@@ -4,20 +4,20 @@
 // C++ on the standard library and JSON: simplex-batch reaches GMP only through the exact module
 // (exact_module.h), loaded when --exact asks for it.
 
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "batch/exact_text.h"
+#include "platform/zeroed_storage.h"
 #include "solver/workspace.h"
 
 struct TFloatRun {
-  std::string file;                   // as given
-  std::string path;                   // as opened: made absolute, as the window's dialog gives it
-  std::vector<std::string> panel;     // the output panel's lines (UTF-8)
-  std::string errorText;              // the error box's text; empty when the run completed
-  std::unique_ptr<TWorkspace> state;  // the final workspace of a completed run
+  std::string file;                // as given
+  std::string path;                // as opened: made absolute, as the window's dialog gives it
+  std::vector<std::string> panel;  // the output panel's lines (UTF-8)
+  std::string errorText;           // the error box's text; empty when the run completed
+  TZeroedPtr<TWorkspace> state;    // the final workspace of a completed run
 };
 
 // RunFloat: one press of Start on `file` (made absolute first). Never throws an error of the

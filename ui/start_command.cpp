@@ -9,6 +9,7 @@
 #include "io/solution_listing.h"
 #include "platform/fp_check.h"
 #include "platform/text_file.h"
+#include "platform/zeroed_storage.h"
 #include "solver/simplex_solver.h"
 #include "solver/workspace.h"
 
@@ -144,9 +145,15 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   ClearFpFlags();
   const std::string fileName = dlg_DateiOeffnen.FileName();
 
-  // A fresh, all-zero workspace per press, on the heap: it holds some 85 KB of arrays, and the
-  // solver's own working arrays come on top of the stack.
-  const auto ws = std::make_unique<TWorkspace>();
+  // A fresh, all-zero workspace per press, off the stack: it holds some 85 KB of arrays, most of
+  // which a small problem never touches, and the solver's own working arrays come on top of the
+  // stack.
+  TZeroedPtr<TWorkspace> ownWorkspace;
+  TWorkspace* ws = finalState;
+  if (ws == nullptr) {
+    ownWorkspace = MakeZeroed<TWorkspace>();
+    ws = ownWorkspace.get();
+  }
   ReadProblemFile(fileName, ws->m, ws->n, ws->A, ws->b, ws->c);
 
   // From here on the run log is open; on an error it is closed as the error leaves, keeping
@@ -163,6 +170,5 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   SolveTwoPhase(*ws, log, panel);
   ReportResult(*ws, log, panel);
   log.Close();
-  if (finalState != nullptr) *finalState = *ws;
   focus.FocusStartButton();
 }

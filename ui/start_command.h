@@ -21,9 +21,10 @@
 //   - the run log on disk is an exact prefix of the whole log;
 //   - the panel shows no line added after the failed write, so never a result;
 //   - the error ends the press; the focus step is skipped.
-// When `finalState` is given, it receives a copy of the workspace as the press ran to its end
-// (the final basis, the result and the record of the solve), for reports beyond the panel; an
-// error leaves it untouched.
+// When `finalState` is given, it must be all zero (a fresh workspace), and the press works in
+// it: after a press that ran to its end it holds the final basis, the result and the record of
+// the solve, for reports beyond the panel; after an error it holds what the press had reached
+// and serves for nothing.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,

@@ -13,6 +13,8 @@
 #include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "platform/text_file.h"
+#include "platform/zeroed_storage.h"
+#include "solver/workspace.h"
 #include "tests/support/test_support.h"
 
 TEST(ErrorsTest, MessagesOfTheIoCodes) {
@@ -103,6 +105,24 @@ TEST(CheckedArrayTest, IndexesFromOneAndRaisesOutsideTheBounds) {
   EXPECT_THROW(a(3, 1), ERangeError);
   EXPECT_THROW(a(1, 4), ERangeError);
   EXPECT_THROW(a(0, 1), ERangeError);
+}
+
+// A zeroed workspace is the value-initialised one, fresh from the system and again when its
+// storage comes back dirty for the next run.
+TEST(ZeroedStorageTest, WorkspaceIsAllZeroFreshAndReused) {
+  static const TWorkspace zero{};  // static: its padding is zero too
+  for (int round = 0; round < 3; ++round) {
+    TZeroedPtr<TWorkspace> ws = MakeZeroed<TWorkspace>();
+    TZeroedPtr<TInverse> other = MakeZeroed<TInverse>();
+    EXPECT_EQ(std::memcmp(ws.get(), &zero, sizeof zero), 0) << "round " << round;
+    EXPECT_EQ(ws->A(50, 100), 0.0L);
+    EXPECT_EQ((*other)(50, 50), 0.0L);
+    ws->m = 7;
+    ws->A(50, 100) = -1.5L;
+    ws->basisList(100) = 9;
+    ws->trace.cycling = true;
+    (*other)(50, 50) = 3;
+  }
 }
 
 TEST(FpCheckTest, RaisesTheFirstFaultAndLetsUnderflowPass) {
