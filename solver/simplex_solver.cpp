@@ -3,6 +3,7 @@
 #include "solver/simplex_solver.h"
 
 #include "platform/fp_check.h"
+#include "platform/zeroed_storage.h"
 #include "solver/final_check.h"
 #include "solver/simplex_steps.h"
 
@@ -35,7 +36,8 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
                     TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,
                     TInverse& Binv, bool& bounded, TIterationTally& tally) {
   for (int attempt = 1;; ++attempt) {
-    TInverse fresh;
+    const TZeroedPtr<TInverse> freshStorage = MakeZeroed<TInverse>();  // 40 KB off the stack
+    TInverse& fresh = *freshStorage;
     InvertBasis(A, m, basisList, fresh);
     if (OptimalByFreshInverse(fresh, A, m, n, c, basisList, nonbasisList)) {
       if (check.Sound(m, basisList, xB)) return;
@@ -83,7 +85,9 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
                          bool& unbounded, TSolveTrace& trace) {
   const TFinalCheck check(A, m, n, b);
   TRowVector bWork = b;
-  TInverse Binv;
+  // The inverse on zero pages off the stack: a small problem touches only a few of them.
+  const TZeroedPtr<TInverse> binvStorage = MakeZeroed<TInverse>();
+  TInverse& Binv = *binvStorage;
   infeasible = false;
   panel.AddLine("Phase 1 wird gestartet !");
   RunPhase1Traced(A, m, n, bWork, basisList, nonbasisList, Binv, infeasible, log, trace);
