@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,9 +50,26 @@ struct TOptions {
   std::vector<std::string> files;
 };
 
+// The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
+// else LANG (the first one set and not empty).
+const char* NumericLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return "";
+}
+
 // The locale's decimal separator for the solution listing; the rest of the process keeps the
-// C locale.
+// C locale. The C locale, under any of its names (C, POSIX, C.UTF-8, ...), has the point, which
+// is the separator already: loading it (the locale archive, the alias file) would cost a good
+// share of a short run. Locales from LOCPATH are always loaded.
 void TakeDecimalSeparatorFromLocale() {
+  const std::string_view name = NumericLocaleName();
+  if (std::getenv("LOCPATH") == nullptr &&
+      (name.empty() || name == "C" || name == "POSIX" || name.substr(0, 2) == "C.")) {
+    return;
+  }
   if (std::setlocale(LC_NUMERIC, "") != nullptr) {
     SetDecimalSeparator(DecimalSeparatorFromCLocale());
     std::setlocale(LC_NUMERIC, "C");
