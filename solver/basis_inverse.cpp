@@ -42,16 +42,82 @@ struct TNonzeroRuns {
   }
 };
 
-// target := target - f * pivotRow over the listed columns, in increasing column order.
-void SubtractMultiple(TReal* target, TReal f, const TReal* pivotRow, const TNonzeroRuns& runs) {
+// target[t] := target[t] - f[t] * pivotRow for t = 0..Rows-1 over the listed columns, in
+// increasing column order: for each target row exactly the operations of one row at a time, the
+// rows being independent of each other, but each pivot-row entry loaded once for all of them.
+template <int Rows>
+void SubtractMultiples(TReal* const* target, const TReal* f, const TReal* pivotRow,
+                       const TNonzeroRuns& runs) {
+  static_assert(Rows == 1 || Rows == 2 || Rows == 4);
+  // Written out row by row, so that the factors stay in registers: one load of the pivot-row
+  // entry, then per target row one load, one multiplication, one subtraction and one store.
+  TReal* const t0 = target[0];
+  TReal* const t1 = target[Rows > 1 ? 1 : 0];
+  TReal* const t2 = target[Rows > 2 ? 2 : 0];
+  TReal* const t3 = target[Rows > 2 ? 3 : 0];
+  const TReal f0 = f[0];
+  const TReal f1 = f[Rows > 1 ? 1 : 0];
+  const TReal f2 = f[Rows > 2 ? 2 : 0];
+  const TReal f3 = f[Rows > 2 ? 3 : 0];
   for (int r = 0; r < runs.count; ++r) {
     const int last = runs.end[static_cast<std::size_t>(r)];
     for (int c = runs.begin[static_cast<std::size_t>(r)]; c < last; ++c) {
       const auto at = static_cast<std::size_t>(c);
-      target[at] = target[at] - f * pivotRow[at];
+      const TReal pivot = pivotRow[at];
+      t0[at] = t0[at] - f0 * pivot;
+      if constexpr (Rows > 1) t1[at] = t1[at] - f1 * pivot;
+      if constexpr (Rows > 2) {
+        t2[at] = t2[at] - f2 * pivot;
+        t3[at] = t3[at] - f3 * pivot;
+      }
     }
   }
 }
+
+// The row operations of one pivot on the listed target rows (`count` of them, in increasing
+// order), up to four rows a pass over the pivot row: first the rows of `first`, then those of
+// `second` (W and Binv), then the fault check. Each entry takes exactly the operation that one
+// row at a time gives it. A fault is raised at the end of its pass, before anything reads a
+// faulty value, and it is the fault one row at a time would raise: on finite values these
+// operations can only overflow (x - inf is -inf, not invalid).
+class TRowOperations {
+ public:
+  void Add(TReal* firstRow, TReal* secondRow, TReal f) {
+    first_[count_] = firstRow;
+    second_[count_] = secondRow;
+    f_[count_] = f;
+    ++count_;
+  }
+
+  void Apply(const TReal* firstPivot, const TNonzeroRuns& firstRuns, const TReal* secondPivot,
+             const TNonzeroRuns& secondRuns) {
+    int t = 0;
+    for (; t + 4 <= count_; t += 4) {
+      Pass<4>(t, firstPivot, firstRuns, secondPivot, secondRuns);
+    }
+    if (t + 2 <= count_) {
+      Pass<2>(t, firstPivot, firstRuns, secondPivot, secondRuns);
+      t += 2;
+    }
+    if (t < count_) Pass<1>(t, firstPivot, firstRuns, secondPivot, secondRuns);
+    count_ = 0;
+  }
+
+ private:
+  template <int Rows>
+  void Pass(int t, const TReal* firstPivot, const TNonzeroRuns& firstRuns, const TReal* secondPivot,
+            const TNonzeroRuns& secondRuns) {
+    const auto at = static_cast<std::size_t>(t);
+    if (firstPivot != nullptr) SubtractMultiples<Rows>(&first_[at], &f_[at], firstPivot, firstRuns);
+    SubtractMultiples<Rows>(&second_[at], &f_[at], secondPivot, secondRuns);
+    CheckFp();
+  }
+
+  std::array<TReal*, MaxRows> first_;
+  std::array<TReal*, MaxRows> second_;
+  std::array<TReal, MaxRows> f_;
+  int count_ = 0;
+};
 
 // The working copy of the basis columns. Only rows and columns 1..m are used, and every one
 // of those is written before it is read, so the storage is not cleared first.
@@ -108,15 +174,13 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
       binvRow.Add(c);
     }
     CheckFp();
-    const TReal* const wk = &W(k, 1);
-    const TReal* const binvk = &Binv(k, 1);
+    TRowOperations rows;
     for (int i = 1; i <= m; ++i) {
       const TReal f = W(i, k);
       if (i == k || f == 0) continue;
-      SubtractMultiple(&W(i, 1), f, wk, wRow);
-      SubtractMultiple(&Binv(i, 1), f, binvk, binvRow);
-      CheckFp();
+      rows.Add(&W(i, 1), &Binv(i, 1), f);
     }
+    rows.Apply(&W(k, 1), wRow, &Binv(k, 1), binvRow);
   }
 }
 
@@ -129,11 +193,11 @@ void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y) {
     pivotRow.Add(c);
   }
   CheckFp();
-  const TReal* const binvr = &Binv(r, 1);
+  TRowOperations rows;
   for (int i = 1; i <= m; ++i) {
     const TReal f = y(i);
     if (i == r || f == 0) continue;
-    SubtractMultiple(&Binv(i, 1), f, binvr, pivotRow);
-    CheckFp();
+    rows.Add(nullptr, &Binv(i, 1), f);
   }
+  rows.Apply(nullptr, pivotRow, &Binv(r, 1), pivotRow);
 }

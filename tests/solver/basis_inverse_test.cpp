@@ -238,6 +238,71 @@ void UpdateInverseFullLoops(TInverse& Binv, int m, int r, const TRowVector& y) {
   }
 }
 
+// The zero-skipping loops one target row at a time, as the routines were first written: the
+// routines, which apply a pivot to several rows in one pass, must give every entry with the
+// same bits, the sign of every zero included.
+void InvertBasisRowByRow(const TMatrix& A, int m, const TIndexList& basisList, TInverse& Binv) {
+  TInverse W;
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      W(j, i) = A(j, basisList(i));
+      Binv(j, i) = i == j ? 1.0L : 0.0L;
+    }
+  }
+  for (int k = 1; k <= m; ++k) {
+    int p = k;
+    TReal best = 0;
+    for (int r = k; r <= m; ++r) {
+      if (std::fabs(W(r, k)) > best) {
+        best = std::fabs(W(r, k));
+        p = r;
+      }
+    }
+    for (int c = k; c <= m && p != k; ++c) std::swap(W(k, c), W(p, c));
+    for (int c = 1; c <= m && p != k; ++c) std::swap(Binv(k, c), Binv(p, c));
+    if (std::fabs(W(k, k)) <= Eps) continue;
+    const TReal v = W(k, k);
+    for (int c = k + 1; c <= m; ++c) {
+      if (W(k, c) != 0) W(k, c) = W(k, c) / v;
+    }
+    for (int c = 1; c <= m; ++c) {
+      if (Binv(k, c) != 0) Binv(k, c) = Binv(k, c) / v;
+    }
+    for (int i = 1; i <= m; ++i) {
+      const TReal f = W(i, k);
+      if (i == k || f == 0) continue;
+      for (int c = k + 1; c <= m; ++c) {
+        if (W(k, c) != 0) W(i, c) = W(i, c) - f * W(k, c);
+      }
+      for (int c = 1; c <= m; ++c) {
+        if (Binv(k, c) != 0) Binv(i, c) = Binv(i, c) - f * Binv(k, c);
+      }
+    }
+  }
+}
+
+void UpdateInverseRowByRow(TInverse& Binv, int m, int r, const TRowVector& y) {
+  for (int c = 1; c <= m; ++c) {
+    if (Binv(r, c) != 0) Binv(r, c) = Binv(r, c) / y(r);
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (i == r || y(i) == 0) continue;
+    for (int c = 1; c <= m; ++c) {
+      if (Binv(r, c) != 0) Binv(i, c) = Binv(i, c) - y(i) * Binv(r, c);
+    }
+  }
+}
+
+void ExpectSameBits(const TInverse& got, const TInverse& want, int m) {
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      ASSERT_EQ(got(i, j), want(i, j)) << "entry (" << i << ", " << j << ")";
+      ASSERT_EQ(std::signbit(got(i, j)), std::signbit(want(i, j)))
+          << "entry (" << i << ", " << j << ")";
+    }
+  }
+}
+
 // Entries equal (+0 == -0), and Binv.v and v.Binv from +0 identical to the bit.
 void ExpectSameInverse(const TInverse& got, const TInverse& want, int m, const TRowVector& v) {
   for (int i = 1; i <= m; ++i) {
@@ -282,10 +347,13 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
     for (int k = 1; k <= m; ++k) basisList(k) = static_cast<std::uint8_t>(k);
     TInverse got;
     TInverse want;
+    TInverse rowByRow;
     ClearFpFlags();
     InvertBasis(A, static_cast<TCount>(m), basisList, got);
     InvertBasisFullLoops(A, m, basisList, want);
+    InvertBasisRowByRow(A, m, basisList, rowByRow);
     ExpectSameInverse(got, want, m, v);
+    ExpectSameBits(got, rowByRow, m);
     for (int q = m + 1; q <= 2 * m; ++q) {
       TRowVector y;
       for (int i = 1; i <= m; ++i) {
@@ -298,13 +366,17 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
       if (r == 0) continue;
       UpdateInverse(got, static_cast<TCount>(m), static_cast<TCount>(r), y);
       UpdateInverseFullLoops(want, m, r, y);
+      UpdateInverseRowByRow(rowByRow, m, r, y);
       ExpectSameInverse(got, want, m, v);
+      ExpectSameBits(got, rowByRow, m);
       basisList(r) = static_cast<std::uint8_t>(q);
     }
     EXPECT_NO_THROW(CheckFp());
     InvertBasis(A, static_cast<TCount>(m), basisList, got);
     InvertBasisFullLoops(A, m, basisList, want);
+    InvertBasisRowByRow(A, m, basisList, rowByRow);
     ExpectSameInverse(got, want, m, v);
+    ExpectSameBits(got, rowByRow, m);
     for (int i = 1; i <= m; ++i) {
       for (int j = 1; j <= m; ++j) {
         if (std::signbit(got(i, j)) != std::signbit(want(i, j))) ++signsDiffered;
