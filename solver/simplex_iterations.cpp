@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "io/number_format.h"
 #include "platform/errors.h"
@@ -42,7 +43,7 @@ class TSumOperand {
   // The sum with other(1..m) from `other` on.
   TReal Sum(const TReal* other) const {
     TReal sum = 0;
-    if (2 * nonzeros_ > m_) {
+    if (Dense()) {
       // Two terms a step, still one after the other.
       std::size_t j = 0;
       for (; j + 1 < m_; j += 2) {
@@ -59,12 +60,75 @@ class TSumOperand {
     return sum;
   }
 
+  // The sums with other[0..Count-1], each exactly as Sum gives it; each operand entry is loaded
+  // once for all of them. Written out sum by sum, so that the sums stay in registers.
+  template <int Count>
+  void Sums(const TReal* const* other, TReal* sum) const {
+    static_assert(Count == 2 || Count == 4);
+    const TReal* const o0 = other[0];
+    const TReal* const o1 = other[1];
+    const TReal* const o2 = other[Count > 2 ? 2 : 0];
+    const TReal* const o3 = other[Count > 2 ? 3 : 0];
+    TReal s0 = 0;
+    TReal s1 = 0;
+    TReal s2 = 0;
+    TReal s3 = 0;
+    const auto add = [&](std::size_t j) {
+      const TReal v = value_[j];
+      const std::size_t at = j * Stride;
+      s0 = o0[at] * v + s0;
+      s1 = o1[at] * v + s1;
+      if constexpr (Count > 2) {
+        s2 = o2[at] * v + s2;
+        s3 = o3[at] * v + s3;
+      }
+    };
+    if (Dense()) {
+      for (std::size_t j = 0; j < m_; ++j) add(j);
+    } else {
+      for (std::size_t t = 0; t < nonzeros_; ++t) add(nonzero_[t]);
+    }
+    sum[0] = s0;
+    sum[1] = s1;
+    if constexpr (Count > 2) {
+      sum[2] = s2;
+      sum[3] = s3;
+    }
+  }
+
  private:
+  bool Dense() const { return 2 * nonzeros_ > m_; }
+
   std::size_t m_;
   std::array<TReal, MaxRows> value_;
   std::array<std::size_t, MaxRows> nonzero_;
   std::size_t nonzeros_ = 0;
 };
+
+// out(i) := operand.Sum(other(i)) for i = 1..m, up to four sums at a time, with the fault check
+// after each group. A sum of finite terms can only overflow (an invalid inf - inf needs an
+// overflow in the same sum first), so the fault raised is the one a check after every sum would
+// raise, and nothing reads a faulty value before it.
+template <std::size_t Stride, typename TOther>
+void SumsInto(const TSumOperand<Stride>& operand, TCount m, TOther other, TRowVector& out) {
+  int i = 1;
+  const auto group = [&](auto count) {
+    constexpr int Count = decltype(count)::value;
+    const TReal* rows[Count];
+    TReal sums[Count];
+    for (int t = 0; t < Count; ++t) rows[t] = other(i + t);
+    operand.template Sums<Count>(rows, sums);
+    for (int t = 0; t < Count; ++t) out(i + t) = sums[t];
+    CheckFp();
+    i += Count;
+  };
+  while (i + 3 <= m) group(std::integral_constant<int, 4>());
+  if (i + 1 <= m) group(std::integral_constant<int, 2>());
+  if (i == m) {
+    out(i) = operand.Sum(other(i));
+    CheckFp();
+  }
+}
 
 // The row with the smallest ratio among the rows that `eligible` admits, or 0.
 template <typename TEligible>
@@ -92,10 +156,8 @@ void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, con
   if (m > MaxRows) RaiseRangeError();
   TSumOperand<1> bOperand(m);
   for (int j = 1; j <= m; ++j) bOperand.Add(j, b(j));
-  for (int i = 1; i <= m; ++i) {
-    xB(i) = bOperand.Sum(&Binv(i, 1));
-    CheckFp();
-  }
+  SumsInto(
+      bOperand, m, [&Binv](int i) { return &Binv(i, 1); }, xB);
   z = 0;
   for (int i = 1; i <= m; ++i) {
     const TReal cost = c(basisList(i));
@@ -129,10 +191,8 @@ void ComputeMultipliers(const TInverse& Binv, TCount m, const TColVector& c,
   if (m > MaxRows) RaiseRangeError();
   TSumOperand<TInverse::ColCount()> costs(m);  // pi(i) runs down the column i of Binv
   for (int j = 1; j <= m; ++j) costs.Add(j, c(basisList(j)));
-  for (int i = 1; i <= m; ++i) {
-    pi(i) = costs.Sum(&Binv(1, i));
-    CheckFp();
-  }
+  SumsInto(
+      costs, m, [&Binv](int i) { return &Binv(1, i); }, pi);
 }
 
 void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
@@ -142,22 +202,50 @@ void PriceColumns(const TMatrix& A, TCount m, TCount K, const TColVector& c,
   for (int j = 1; j <= m; ++j) multipliers[static_cast<std::size_t>(j - 1)] = pi(j);
   constexpr std::size_t RowStride = TMatrix::ColCount();
   const auto rows = static_cast<std::size_t>(m);
-  for (int k = 1; k <= K; ++k) {
-    const int col = nonbasisList(k);
-    // Every term is taken: d(k) is -0 only while it still is the cost it started from, and
-    // subtracting a zero term from any other value changes nothing (no flag is raised, the
-    // factors being finite); from a cost of -0 the first zero term makes it +0, as it must.
-    TReal dk = c(col);
-    const TReal* const aColumn = &A(1, col);
-    std::size_t j = 0;
-    for (; j + 1 < rows; j += 2) {
-      dk = dk - multipliers[j] * aColumn[j * RowStride];
-      dk = dk - multipliers[j + 1] * aColumn[(j + 1) * RowStride];
+  // Every term is taken: d(k) is -0 only while it still is the cost it started from, and
+  // subtracting a zero term from any other value changes nothing (no flag is raised, the factors
+  // being finite); from a cost of -0 the first zero term makes it +0, as it must. Up to four
+  // columns at a time, each multiplier loaded once for all, written out column by column so that
+  // the reduced costs stay in registers; each d(k) takes exactly the operations it takes alone.
+  // The fault check follows each group: the fault is the one a check after every column would
+  // raise (on finite values only an overflow can come first), and nothing reads a faulty value
+  // before it.
+  int k = 1;
+  const auto group = [&](auto count) {
+    constexpr int Count = decltype(count)::value;
+    const TReal* a[4];
+    TReal dk[4];
+    for (int t = 0; t < 4; ++t) {
+      const int col = nonbasisList(k + (t < Count ? t : 0));
+      a[t] = &A(1, col);
+      dk[t] = c(col);
     }
-    if (j < rows) dk = dk - multipliers[j] * aColumn[j * RowStride];
-    d(k) = dk;
+    TReal d0 = dk[0];
+    TReal d1 = dk[1];
+    TReal d2 = dk[2];
+    TReal d3 = dk[3];
+    for (std::size_t j = 0; j < rows; ++j) {
+      const TReal multiplier = multipliers[j];
+      const std::size_t at = j * RowStride;
+      d0 = d0 - multiplier * a[0][at];
+      if constexpr (Count > 1) d1 = d1 - multiplier * a[1][at];
+      if constexpr (Count > 2) {
+        d2 = d2 - multiplier * a[2][at];
+        d3 = d3 - multiplier * a[3][at];
+      }
+    }
+    d(k) = d0;
+    if constexpr (Count > 1) d(k + 1) = d1;
+    if constexpr (Count > 2) {
+      d(k + 2) = d2;
+      d(k + 3) = d3;
+    }
     CheckFp();
-  }
+    k += Count;
+  };
+  while (k + 3 <= K) group(std::integral_constant<int, 4>());
+  if (k + 1 <= K) group(std::integral_constant<int, 2>());
+  if (k == K) group(std::integral_constant<int, 1>());
 }
 
 int ChooseColumn(TCount K, const TColVector& d, const TIndexList& nonbasisList,
@@ -185,10 +273,8 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
   if (m > MaxRows) RaiseRangeError();
   TSumOperand<1> aOperand(m);
   for (int j = 1; j <= m; ++j) aOperand.Add(j, A(j, col));
-  for (int i = 1; i <= m; ++i) {
-    y(i) = aOperand.Sum(&Binv(i, 1));
-    CheckFp();
-  }
+  SumsInto(
+      aOperand, m, [&Binv](int i) { return &Binv(i, 1); }, y);
 }
 
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,

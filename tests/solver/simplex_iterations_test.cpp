@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,73 @@ TEST(PriceColumnsTest, KeepsTheSignOfAZeroReducedCostOfACostOfMinusZero) {
     EXPECT_EQ(d(1), 0);
     EXPECT_EQ(std::signbit(d(1)), row.negativeZero)
         << std::signbit(row.cost) << " " << static_cast<double>(row.pi);
+  }
+}
+
+// The products of an iteration form several sums at a time (and skip zero terms where that is
+// exact); every value must have the bits of the plain sum formed alone: from +0 (from c(col)
+// for d), term by term in ascending order, signs of zeros included. Sizes that leave every
+// remainder of the groups, data with zeros of both signs and dense and sparse operands.
+TEST(IterationProductsTest, EqualThePlainSumsToTheBit) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> digit(-9, 9);
+  std::uniform_int_distribution<int> kind(0, 9);
+  const auto entry = [&](int zeros) {
+    const int k = kind(gen);
+    return k < zeros ? (k % 2 == 0 ? 0.0L : -0.0L) : digit(gen) / 7.0L;
+  };
+  const auto same = [](TReal got, TReal want) {
+    return got == want && std::signbit(got) == std::signbit(want);
+  };
+  for (const int m : {1, 2, 3, 4, 5, 6, 7, 50}) {
+    for (const int zeros : {2, 8}) {
+      const int K = m == 50 ? 50 : 7;
+      SCOPED_TRACE("m = " + std::to_string(m) + ", zeros " + std::to_string(zeros));
+      TMatrix A;
+      TInverse Binv;
+      TRowVector b;
+      TColVector c;
+      TIndexList basisList;
+      TIndexList nonbasisList;
+      for (int i = 1; i <= m; ++i) {
+        b(i) = entry(zeros);
+        for (int j = 1; j <= m + K; ++j) A(i, j) = entry(zeros);
+        for (int j = 1; j <= m; ++j) Binv(i, j) = entry(zeros);
+        basisList(i) = static_cast<std::uint8_t>(K + i);
+      }
+      for (int k = 1; k <= K; ++k) nonbasisList(k) = static_cast<std::uint8_t>(k);
+      for (int j = 1; j <= m + K; ++j) c(j) = entry(zeros);
+      const auto count = static_cast<TCount>(m);
+      TRowVector xB;
+      TReal z = 0;
+      TRowVector pi;
+      TColVector d;
+      TRowVector y;
+      ClearFpFlags();
+      ComputeBasicValues(Binv, count, b, c, basisList, xB, z);
+      ComputeMultipliers(Binv, count, c, basisList, pi);
+      PriceColumns(A, count, static_cast<TCount>(K), c, nonbasisList, pi, d);
+      TransformColumn(Binv, count, A, 1, y);
+      for (int i = 1; i <= m; ++i) {
+        TReal xBi = 0;
+        TReal pii = 0;
+        TReal yi = 0;
+        for (int j = 1; j <= m; ++j) {
+          xBi = Binv(i, j) * b(j) + xBi;
+          pii = c(basisList(j)) * Binv(j, i) + pii;
+          yi = Binv(i, j) * A(j, 1) + yi;
+        }
+        EXPECT_TRUE(same(xB(i), xBi)) << "xB(" << i << ")";
+        EXPECT_TRUE(same(pi(i), pii)) << "pi(" << i << ")";
+        EXPECT_TRUE(same(y(i), yi)) << "y(" << i << ")";
+      }
+      for (int k = 1; k <= K; ++k) {
+        TReal dk = c(nonbasisList(k));
+        for (int j = 1; j <= m; ++j) dk = dk - pi(j) * A(j, nonbasisList(k));
+        EXPECT_TRUE(same(d(k), dk)) << "d(" << k << ")";
+      }
+      EXPECT_NO_THROW(CheckFp());
+    }
   }
 }
 
