@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/fp_check.h"
 
 namespace {
 
@@ -181,10 +182,12 @@ long double ConvertReal(const char* text, int length) {
   if (significantDigits <= MaxExactDigits && scale >= -MaxExactPower && scale <= MaxExactPower) {
     const auto digits = static_cast<long double>(significand);
     const long double power = PowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
-    std::fexcept_t savedFlags;
-    std::fegetexceptflag(&savedFlags, FE_INEXACT);
-    const long double magnitude = scale < 0 ? digits / power : digits * power;
-    std::fesetexceptflag(&savedFlags, FE_INEXACT);
+    // Reading the flag in place costs far less than saving and restoring the flags through the
+    // C library (a store and a load of the whole x87 environment), once for every number.
+    const bool inexactBefore = InexactRaised();
+    long double magnitude = scale < 0 ? digits / power : digits * power;
+    ComputedBefore(magnitude);
+    if (!inexactBefore && InexactRaised()) std::feclearexcept(FE_INEXACT);
     return negative ? -magnitude : magnitude;
   }
 

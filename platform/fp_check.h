@@ -31,6 +31,24 @@ inline int RaisedFpFaults() {
 #endif
 }
 
+// Whether the inexact flag is raised (x87 or SSE), read in place as RaisedFpFaults reads the
+// faults. A value computed before the call must have been stored (or pinned by
+// ComputedBefore) to be sure to have been computed before the read.
+inline bool InexactRaised() {
+#if defined(__x86_64__)
+  unsigned short x87Status = 0;
+  unsigned int sseStatus = 0;
+  asm volatile("fnstsw %0" : "=am"(x87Status) : : "memory");
+  asm volatile("stmxcsr %0" : "=m"(sseStatus) : : "memory");
+  return (static_cast<int>(x87Status | sseStatus) & FE_INEXACT) != 0;
+#else
+  return std::fetestexcept(FE_INEXACT) != 0;
+#endif
+}
+
+// Pins `value`: it is computed, with its flags, before whatever follows the call.
+inline void ComputedBefore(long double& value) { asm volatile("" : "+m"(value) : : "memory"); }
+
 // Raises the first fault: a division by zero or an overflow produces an infinity that may
 // then cause an invalid operation, so those two are reported before an invalid operation.
 inline void CheckFp() {

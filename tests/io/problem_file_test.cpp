@@ -374,13 +374,19 @@ TEST(ReadRealTest, RefusesMalformedTokens) {
 
 TEST(ReadRealTest, ConversionLeavesTheFloatingPointFlagsAsFound) {
   TTempDir dir;
-  WriteBytes(dir.File("t.txt"), "0.1 1e-5000 1e5000");
+  WriteBytes(dir.File("t.txt"), "0.1 1e-5000 1e5000 0.3 4");
   TTextFileReader file(dir.File("t.txt"));
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(ReadReal(file), 0.1L);
   EXPECT_EQ(ReadReal(file), 0);
   EXPECT_THROW(ReadReal(file), EInOutError);
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  // A raised inexact flag stays raised.
+  std::feraiseexcept(FE_INEXACT);
+  EXPECT_EQ(ReadReal(file), 0.3L);
+  EXPECT_EQ(ReadReal(file), 4);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INEXACT);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(ReadPrimitivesTest, TokensSeparatorsAndLineEnds) {
