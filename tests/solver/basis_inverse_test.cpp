@@ -377,6 +377,16 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
     InvertBasisRowByRow(A, m, basisList, rowByRow);
     ExpectSameInverse(got, want, m, v);
     ExpectSameBits(got, rowByRow, m);
+    // Singular bases: a column named twice skips a pivot, after an odd and an even number of
+    // pivots (two pivots may be taken in one pass).
+    for (const int twice : {2, 3}) {
+      if (twice > m) continue;
+      TIndexList singular = basisList;
+      singular(twice) = singular(1);
+      InvertBasis(A, static_cast<TCount>(m), singular, got);
+      InvertBasisRowByRow(A, m, singular, rowByRow);
+      ExpectSameBits(got, rowByRow, m);
+    }
     for (int i = 1; i <= m; ++i) {
       for (int j = 1; j <= m; ++j) {
         if (std::signbit(got(i, j)) != std::signbit(want(i, j))) ++signsDiffered;
