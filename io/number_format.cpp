@@ -226,6 +226,22 @@ void AppendRightAligned(std::string& out, const char* text, std::size_t length, 
   target.Finish();
 }
 
+// Whether |x| is an integer below 10^18 (zero included), and which. Both stages keep such a
+// value exactly (at most 18 significant digits, no fraction to round), so its digits with d
+// zeros after the point are the text: the common case of ordinary data, without the 128-bit
+// arithmetic.
+bool ExactSmallInteger(TBinary x, std::uint64_t& integer) {
+  if (x.m == 0) {
+    integer = 0;
+    return true;
+  }
+  if (x.e >= 0 || x.e < -63) return false;  // from 2^63 up, or below 1
+  const int shift = -x.e;
+  if ((x.m & ((std::uint64_t{1} << shift) - 1)) != 0) return false;
+  integer = x.m >> shift;
+  return integer < 1000000000000000000ULL;
+}
+
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
 // d0.d1...d17 * 10^X. The separator that the C library prints depends on the process locale,
 // so only the digits are taken from its text; every digit the text would lack reads 0.
@@ -307,14 +323,18 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   }
   const int d = decimals > 0 ? decimals : 0;
 
-  // Stage 2: cut after d decimals, rounding half up on the first digit cut off.
-  const TDecimal stageOne = RoundStageOne(x);
-  std::uint64_t kept = stageOne.digits;
-  int keptDecimals = stageOne.decimals;
-  if (d < keptDecimals) {
-    const int cut = keptDecimals - d;  // 1..17
-    kept = CutHalfUp(kept, cut);
-    keptDecimals = d;
+  std::uint64_t kept = 0;
+  int keptDecimals = 0;
+  if (!ExactSmallInteger(x, kept)) {
+    // Stage 2: cut after d decimals, rounding half up on the first digit cut off.
+    const TDecimal stageOne = RoundStageOne(x);
+    kept = stageOne.digits;
+    keptDecimals = stageOne.decimals;
+    if (d < keptDecimals) {
+      const int cut = keptDecimals - d;  // 1..17
+      kept = CutHalfUp(kept, cut);
+      keptDecimals = d;
+    }
   }
 
   // kept * 10^-keptDecimals: its digits (with leading zeros up to one integer digit), then

@@ -279,10 +279,11 @@ std::string ReferenceGeneral(long double value) {
 }
 
 // Random values of the kinds that matter: any bit pattern, short decimals as a report holds
-// them, and values a few units of the last place around a half of the last kept decimal.
+// them, values a few units of the last place around a half of the last kept decimal, and
+// integers of every size up to 2^64.
 std::vector<long double> RandomValues(std::mt19937_64& random, int count) {
   std::vector<long double> values;
-  std::uniform_int_distribution<int> kind(0, 2);
+  std::uniform_int_distribution<int> kind(0, 3);
   std::uniform_int_distribution<int> binaryExponent(-150, 119);
   std::uniform_int_distribution<int> power(0, 18);
   std::uniform_int_distribution<int> nudge(-2, 2);
@@ -296,6 +297,9 @@ std::vector<long double> RandomValues(std::mt19937_64& random, int count) {
       case 1:
         v = static_cast<long double>(random() % 10000000000000ULL) /
             std::pow(10.0L, static_cast<long double>(power(random) % 8));
+        break;
+      case 2:
+        v = static_cast<long double>(random() >> (random() % 64));
         break;
       default: {
         // (10 k + 5) / 10^(p + 1) lies on a half of the p-th decimal.
