@@ -280,7 +280,12 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
               bool smallestIndexRule) {
   TReal yMax = 0;
-  for (int i = 1; i <= m; ++i) yMax = std::fmax(yMax, std::fabs(y(i)));
+  // The largest |y(i)|, as fmax would give it (every y(i) is finite), without a call into the
+  // maths library per entry.
+  for (int i = 1; i <= m; ++i) {
+    const TReal magnitude = std::fabs(y(i));
+    if (magnitude > yMax) yMax = magnitude;
+  }
   const int r = SmallestRatio(m, xB, y, basisList, smallestIndexRule,
                               [yMax](TReal yi) { return EligibleInRatioTest(yi, yMax); });
   if (r != 0) return r;
