@@ -204,6 +204,48 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
   return SmallestRatio(m, xB, y, basisList, smallestIndexRule, EligibleWithoutScale);
 }
 
+bool UnboundedAlong(const TMatrix& A, TCount m, const TColVector& c, const TIndexList& basisList,
+                    const TRowVector& xB, int col) {
+  TInverse fresh;
+  InvertBasis(A, m, basisList, fresh);
+  TRowVector y;
+  TransformColumn(fresh, m, A, col, y);
+  if (ChooseRow(m, xB, y, basisList, false) != 0) return false;
+  TReal cost = c(col);
+  TReal scale = std::fabs(c(col));
+  for (int i = 1; i <= m; ++i) {
+    const TReal term = c(basisList(i)) * y(i);
+    cost = cost - term;
+    scale = std::fabs(term) + scale;
+  }
+  CheckFp();
+  return ImprovingRay(cost, scale);
+}
+
+TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m, TCount K,
+                               const TColVector& c, const TIndexList& basisList,
+                               const TIndexList& nonbasisList, const TRowVector& xB,
+                               const TColVector& d, bool smallestIndexRule, TRowVector& y) {
+  const TColVector* priced = &d;
+  TColVector passedOver;  // d with 0 for the columns passed over, once one is
+  for (;;) {
+    TExchangeChoice choice;
+    choice.q = ChooseColumn(K, *priced, nonbasisList, smallestIndexRule);
+    if (choice.q == 0) return choice;
+    TransformColumn(Binv, m, A, nonbasisList(choice.q), y);
+    choice.r = ChooseRow(m, xB, y, basisList, smallestIndexRule);
+    if (choice.r != 0 || UnboundedAlong(A, m, c, basisList, xB, nonbasisList(choice.q))) {
+      return choice;
+    }
+    // The ray's cost is rounding (or a fresh inverse bounds it): the column does not enter.
+    if (priced == &d) {
+      passedOver = d;
+      priced = &passedOver;
+    }
+    passedOver(choice.q) = 0;
+  }
+}
+
 void ExchangeColumns(const TMatrix& A, TCount m, int r, int q, const TRowVector& y,
                      TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
                      std::int32_t& pivots, TInverse& Binv, TTextFileWriter& log) {
@@ -251,18 +293,16 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
     ComputeMultipliers(Binv, m, c, basisList, pi);
     PriceColumns(A, m, K, c, nonbasisList, pi, d);
     WriteIterationReport(log, m, K, basisList, xB, nonbasisList, d, z);
-    const int q = ChooseColumn(K, d, nonbasisList, smallestIndexRule);
-    if (q == 0) {
+    const TExchangeChoice choice =
+        ChooseExchange(Binv, A, m, K, c, basisList, nonbasisList, xB, d, smallestIndexRule, y);
+    if (choice.q == 0) {
       optimal = true;
+    } else if (choice.r == 0) {
+      bounded = false;
     } else {
-      TransformColumn(Binv, m, A, nonbasisList(q), y);
-      const int r = ChooseRow(m, xB, y, basisList, smallestIndexRule);
-      if (r == 0) {
-        bounded = false;
-      } else {
-        ExchangeColumns(A, m, r, q, y, basisList, nonbasisList, reinvertEvery, pivots, Binv, log);
-        ++tally.exchanges;
-      }
+      ExchangeColumns(A, m, choice.r, choice.q, y, basisList, nonbasisList, reinvertEvery, pivots,
+                      Binv, log);
+      ++tally.exchanges;
     }
     log.WriteLine();
   }

@@ -55,6 +55,27 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
               bool smallestIndexRule);
 
+// The unbounded verdict on the entering column col, for which ChooseRow found no row in the
+// basis basisList. It is confirmed on a fresh inverse of the basis (InvertBasis): the column
+// transformed by it must leave ChooseRow without a row as well, and the ray's cost c(col) -
+// sum_i c(basisList(i)) y(i) must pass ImprovingRay (tolerances.h).
+bool UnboundedAlong(const TMatrix& A, TCount m, const TColVector& c, const TIndexList& basisList,
+                    const TRowVector& xB, int col);
+
+// The exchange that the iteration makes, from the reduced costs d of the basis.
+struct TExchangeChoice {
+  int q = 0;  // entering position in nonbasisList; 0: the basis is optimal
+  int r = 0;  // leaving row; 0 (with q > 0): the objective is unbounded along column q
+};
+
+// CHUZC and CHUZR together: q by ChooseColumn, y := its FTRAN and r by ChooseRow. A column
+// without a row whose unboundedness UnboundedAlong does not confirm does not enter in this
+// iteration: the choice goes on among the other columns as if its d(q) were 0.
+TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m, TCount K,
+                               const TColVector& c, const TIndexList& basisList,
+                               const TIndexList& nonbasisList, const TRowVector& xB,
+                               const TColVector& d, bool smallestIndexRule, TRowVector& y);
+
 // The exchange: writes "Tausche <leaving> gegen <entering>", swaps basisList(r) with
 // nonbasisList(q), counts the pivot and updates Binv by y, or inverts afresh when the count
 // reaches reinvertEvery (the count then starts again at 0).

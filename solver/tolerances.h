@@ -55,3 +55,13 @@ inline constexpr TReal RoundingResidual = 1E-14L;
 // When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps
 // (the rule without a scale), so that "unbounded" is never said while such a row exists.
 inline bool EligibleWithoutScale(TReal yi) { return yi > Eps; }
+
+// Scale of the unbounded verdict: the ray of an entering column lowers the objective only when
+// its cost c(col) - sum_i c(basisList(i)) y(i) lies below -RayCost times the sum of the
+// magnitudes of its terms; a cost within that is the rounding of a reduced cost that is zero
+// (a ray along which the objective stays, beside an optimum).
+inline constexpr TReal RayCost = 1E-10L;
+
+// The objective falls along a ray whose cost is `cost` with terms of magnitudes summing to
+// `scale`.
+inline bool ImprovingRay(TReal cost, TReal scale) { return cost < -RayCost * scale; }

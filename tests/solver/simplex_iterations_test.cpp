@@ -202,6 +202,52 @@ INSTANTIATE_TEST_SUITE_P(
         RatioCase{"negative_ratio_wins", {1, 2}, 4, -1E-13L, "Tausche 2 gegen 3"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// One equation x1 - x2 = 1, x1 basic: column 2 is a ray (y = -1) of cost c2 + c1 = delta, with
+// terms of magnitudes 2E12. Below RayCost * 2E12 = 200 the cost is rounding beside its terms and
+// the column does not enter (the basis is optimal although d = delta < -Eps); beyond it the ray
+// is real and the objective unbounded.
+TEST(IterateSimplexTest, CallsARayUnboundedOnlyWhenItsCostStandsOutOfItsTerms) {
+  struct Row {
+    TReal delta;
+    bool bounded;
+  };
+  for (const Row& row : {Row{-1E-4L, true}, Row{-190, true}, Row{-210, false}}) {
+    TRun run;
+    run.m = 1;
+    run.columns = 2;
+    run.A(1, 1) = 1;
+    run.A(1, 2) = -1;
+    run.b(1) = 1;
+    run.c(1) = 1E12L;
+    run.c(2) = -1E12L + row.delta;
+    run.SetBasis({1}, {2});
+    run.Iterate();
+    EXPECT_EQ(run.bounded, row.bounded) << static_cast<double>(row.delta);
+    EXPECT_LT(run.d(1), -Eps);
+    EXPECT_TRUE(LinesStartingWith(run.log, "Tausche").empty());
+  }
+}
+
+TEST(IterateSimplexTest, PassesOverARayOfRoundingCostToTheNextColumn) {
+  // As above with delta = -150, and column 3 (x1 + x3 = 1) with d = -5: column 2 is priced first
+  // and passed over, column 3 enters; at the new basis column 2 is again a ray of cost -155.
+  TRun run;
+  run.m = 1;
+  run.columns = 3;
+  run.A(1, 1) = 1;
+  run.A(1, 2) = -1;
+  run.A(1, 3) = 1;
+  run.b(1) = 1;
+  run.c(1) = 1E12L;
+  run.c(2) = -1E12L - 150;
+  run.c(3) = 1E12L - 5;
+  run.SetBasis({1}, {2, 3});
+  run.Iterate();
+  EXPECT_TRUE(run.bounded);
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche"), std::vector<std::string>{"Tausche 1 gegen 3"});
+  EXPECT_EQ(run.z, 1E12L - 5);
+}
+
 TEST(IterateSimplexTest, TakesTheCostsOfTheEntryWhenCAndDShareStorage) {
   // Phase 1 passes its cost vector as both c and d.
   TRun run;
