@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "solver/tolerances.h"
+
 namespace {
 
 constexpr std::size_t FirstTableSize = 64;  // a power of two
@@ -48,4 +50,15 @@ void TCyclingGuard::Grow() {
     while (slots_[slot] >= 0) slot = (slot + 1) & mask;
     slots_[slot] = static_cast<std::int32_t>(k);
   }
+}
+
+bool TStallGuard::Stalled(TReal z) {
+  if (!started_ || ObjectiveProgressed(z, lowest_)) {
+    started_ = true;
+    lowest_ = z;
+    since_ = 0;
+    return false;
+  }
+  if (z < lowest_) lowest_ = z;
+  return ++since_ >= StallIterations;
 }

@@ -29,3 +29,21 @@ class TCyclingGuard {
   std::vector<std::uint64_t> hashes_;  // hash of state k
   std::vector<std::int32_t> slots_;    // state numbers by hash, -1 for a free slot
 };
+
+// The stall guard of one call of the iteration loop: the loop has stalled when the objective
+// value has made no progress (ObjectiveProgressed, tolerances.h) for StallIterations iterations.
+// That marks a walk over the bases of one degenerate vertex that repeats no state, as the
+// cycling guard would see it, within the iteration cap; the loop then switches to the
+// smallest-index rule as well.
+class TStallGuard {
+ public:
+  static constexpr int StallIterations = 2000;
+
+  // Records the objective value of the next iteration; true when the loop has stalled.
+  bool Stalled(TReal z);
+
+ private:
+  bool started_ = false;
+  TReal lowest_ = 0;
+  int since_ = 0;  // iterations since the last progress
+};

@@ -66,7 +66,9 @@ class TSumOperand {
   std::size_t nonzeros_ = 0;
 };
 
-// The row with the smallest ratio among the rows that `eligible` admits, or 0.
+// The row with the smallest ratio among the rows that `eligible` admits, or 0. Under the
+// smallest-index rule: the smallest basic column among the rows that tie with the smallest
+// ratio of the basic values clamped at zero (TiesInRatioTest).
 template <typename TEligible>
 int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
                   bool smallestIndexRule, TEligible eligible) {
@@ -74,14 +76,22 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
   TReal best = 0;
   for (int i = 1; i <= m; ++i) {
     if (!eligible(y(i))) continue;
-    const TReal ratio = xB(i) / y(i);
+    const TReal ratio = (smallestIndexRule ? std::fmax(xB(i), 0.0L) : xB(i)) / y(i);
     CheckFp();
-    if (r == 0 || ratio < best ||
-        (smallestIndexRule && ratio == best && basisList(i) < basisList(r))) {
+    if (r == 0 || ratio < best) {
       r = i;
       best = ratio;
     }
   }
+  if (r == 0 || !smallestIndexRule) return r;
+  TReal xMax = 0;
+  for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+  for (int i = 1; i <= m; ++i) {
+    if (eligible(y(i)) && basisList(i) < basisList(r) && TiesInRatioTest(xB(i), y(i), best, xMax)) {
+      r = i;
+    }
+  }
+  CheckFp();
   return r;
 }
 
@@ -276,6 +286,7 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
   TRowVector pi;  // the simplex multipliers, then the transformed entering column y
   TRowVector& y = pi;
   TCyclingGuard guard(columns);
+  TStallGuard stall;
   bool smallestIndexRule = false;
   bool optimal = false;
   std::int32_t pivots = 0;
@@ -290,6 +301,11 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
       log.WriteLine("Zyklus erkannt: weiter nach der Regel des kleinsten Index");
     }
     ComputeBasicValues(Binv, m, b, c, basisList, xB, z);
+    if (!smallestIndexRule && stall.Stalled(z)) {
+      smallestIndexRule = true;
+      tally.cycling = true;
+      log.WriteLine("Stillstand erkannt: weiter nach der Regel des kleinsten Index");
+    }
     ComputeMultipliers(Binv, m, c, basisList, pi);
     PriceColumns(A, m, K, c, nonbasisList, pi, d);
     WriteIterationReport(log, m, K, basisList, xB, nonbasisList, d, z);

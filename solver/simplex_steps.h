@@ -17,7 +17,7 @@
 // What one call of the iteration loop did besides its results.
 struct TIterationTally {
   std::int32_t exchanges = 0;  // "Tausche" exchanges made
-  bool cycling = false;        // the cycling guard switched to the smallest-index rule
+  bool cycling = false;        // the cycling or stall guard switched to the smallest-index rule
 };
 
 // xB := Binv.b over rows 1..m, then z := cB.xB with cB(i) = c(basisList(i)).
@@ -50,8 +50,9 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
 
 // CHUZR: the leaving row, or 0 when the objective is unbounded along y. The smallest ratio
 // xB(i)/y(i), as computed, over the rows with EligibleInRatioTest (tolerances.h), ties to the
-// lowest row (under the smallest-index rule to the smallest basic column number); when no row
-// is eligible so, the same choice over the rows with EligibleWithoutScale.
+// lowest row; under the smallest-index rule the smallest basic column number among the rows
+// that tie with the smallest ratio of max(xB(i), 0)/y(i) by TiesInRatioTest. When no row is
+// eligible so, the same choice over the rows with EligibleWithoutScale.
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
               bool smallestIndexRule);
 

@@ -65,3 +65,22 @@ inline constexpr TReal RayCost = 1E-10L;
 // The objective falls along a ray whose cost is `cost` with terms of magnitudes summing to
 // `scale`.
 inline bool ImprovingRay(TReal cost, TReal scale) { return cost < -RayCost * scale; }
+
+// Under the smallest-index rule the ratio test sees the ties of exact arithmetic: a basic value
+// below zero counts as zero, and row i ties with the smallest ratio theta when xB(i) <= theta *
+// y(i) + RatioTieSlack * max_k |xB(k)|, so that degenerate rows at rounding-size values of either
+// sign tie at 0 and the smallest basic column among them leaves.
+inline constexpr TReal RatioTieSlack = 1E-12L;
+
+inline bool TiesInRatioTest(TReal xi, TReal yi, TReal theta, TReal xMax) {
+  return xi <= theta * yi + RatioTieSlack * xMax;
+}
+
+// The objective has made progress when it falls below the lowest value of the call so far by
+// more than StallProgress * max(1, |lowest|); a smaller fall is rounding.
+inline constexpr TReal StallProgress = 1E-9L;
+
+inline bool ObjectiveProgressed(TReal z, TReal lowest) {
+  const TReal scale = std::fabs(lowest) > 1 ? std::fabs(lowest) : 1;
+  return z < lowest - StallProgress * scale;
+}

@@ -484,3 +484,51 @@ TEST(CyclingGuardTest, RecognisesEveryRepeatWhileItsTableGrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under the smallest-index rule, rows at rounding-size basic values of either sign tie at the
+// ratio 0 and the smallest basic column among them leaves; a row beyond RatioTieSlack * max |xB|
+// does not tie. The plain rule keeps the smallest ratio as computed (a negative one wins).
+TEST(ChooseRowTest, JudgesTiesUnderTheSmallestIndexRuleAsExactArithmeticWould) {
+  struct Row {
+    const char* name;
+    TReal x2;  // basic value of column 2, at row 3
+    int plain;
+    int smallestIndex;
+  };
+  for (const Row& row : {Row{"noise_ties", 1E-16L, 1, 3}, Row{"exact_zero_ties", 0, 1, 3},
+                         Row{"beyond_slack", 2E-11L, 1, 1}, Row{"negative_noise", -1E-16L, 1, 3}}) {
+    TRowVector xB;
+    TRowVector y;
+    TIndexList basisList;
+    xB(1) = -1E-15L;  // column 7
+    xB(2) = 10;       // column 1, ratio 10
+    xB(3) = row.x2;   // column 2
+    for (int i = 1; i <= 3; ++i) y(i) = 1;
+    basisList(1) = 7;
+    basisList(2) = 1;
+    basisList(3) = 2;
+    ClearFpFlags();
+    EXPECT_EQ(ChooseRow(3, xB, y, basisList, false), row.plain) << row.name;
+    EXPECT_EQ(ChooseRow(3, xB, y, basisList, true), row.smallestIndex) << row.name;
+  }
+}
+
+TEST(StallGuardTest, StallsAfterItsIterationsWithoutProgressBeyondRounding) {
+  TStallGuard guard;
+  EXPECT_FALSE(guard.Stalled(1000));
+  // Falls of rounding size (below 1E-9 * 1000) are no progress.
+  for (int k = 1; k < TStallGuard::StallIterations; ++k) {
+    EXPECT_FALSE(guard.Stalled(1000 - k * 1E-10L)) << k;
+  }
+  EXPECT_TRUE(guard.Stalled(1000));
+
+  TStallGuard progressing;
+  for (int k = 0; k < 3 * TStallGuard::StallIterations; ++k) {
+    // Progress on every third iteration keeps the guard quiet.
+    EXPECT_FALSE(progressing.Stalled(-k / 3 * 1E-5L)) << k;
+  }
+}
+
+}  // namespace
