@@ -67,31 +67,44 @@ class TSumOperand {
 };
 
 // The row with the smallest ratio among the rows that `eligible` admits, or 0. Under the
-// smallest-index rule: the smallest basic column among the rows that tie with the smallest
-// ratio of the basic values clamped at zero (TiesInRatioTest).
+// smallest-index rule: the smallest basic column among the rows whose ratio of the basic values
+// clamped at zero lies within the smallest TieBound.
 template <typename TEligible>
 int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
                   bool smallestIndexRule, TEligible eligible) {
+  if (smallestIndexRule) {
+    TReal xMax = 0;
+    for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+    int bounding = 0;
+    TReal bound = 0;
+    for (int i = 1; i <= m; ++i) {
+      if (!eligible(y(i))) continue;
+      const TReal rowBound = TieBound(xB(i), y(i), xMax);
+      CheckFp();
+      if (bounding == 0 || rowBound < bound) {
+        bounding = i;
+        bound = rowBound;
+      }
+    }
+    int r = 0;
+    for (int i = 1; bounding != 0 && i <= m; ++i) {
+      if (!eligible(y(i)) || std::fmax(xB(i), 0.0L) / y(i) > bound) continue;
+      if (r == 0 || basisList(i) < basisList(r)) r = i;
+    }
+    CheckFp();
+    return r;
+  }
   int r = 0;
   TReal best = 0;
   for (int i = 1; i <= m; ++i) {
     if (!eligible(y(i))) continue;
-    const TReal ratio = (smallestIndexRule ? std::fmax(xB(i), 0.0L) : xB(i)) / y(i);
+    const TReal ratio = xB(i) / y(i);
     CheckFp();
     if (r == 0 || ratio < best) {
       r = i;
       best = ratio;
     }
   }
-  if (r == 0 || !smallestIndexRule) return r;
-  TReal xMax = 0;
-  for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
-  for (int i = 1; i <= m; ++i) {
-    if (eligible(y(i)) && basisList(i) < basisList(r) && TiesInRatioTest(xB(i), y(i), best, xMax)) {
-      r = i;
-    }
-  }
-  CheckFp();
   return r;
 }
 

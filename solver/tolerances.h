@@ -67,13 +67,14 @@ inline constexpr TReal RayCost = 1E-10L;
 inline bool ImprovingRay(TReal cost, TReal scale) { return cost < -RayCost * scale; }
 
 // Under the smallest-index rule the ratio test sees the ties of exact arithmetic: a basic value
-// below zero counts as zero, and row i ties with the smallest ratio theta when xB(i) <= theta *
-// y(i) + RatioTieSlack * max_k |xB(k)|, so that degenerate rows at rounding-size values of either
-// sign tie at 0 and the smallest basic column among them leaves.
+// below zero counts as zero, and the rows whose ratio max(xB(i), 0) / y(i) lies within the
+// smallest TieBound of the eligible rows tie, so that degenerate rows at rounding-size values of
+// either sign tie at 0 and the smallest basic column among them leaves. A step to any tied row
+// takes no basic value below -RatioTieSlack * max_k |xB(k)|.
 inline constexpr TReal RatioTieSlack = 1E-12L;
 
-inline bool TiesInRatioTest(TReal xi, TReal yi, TReal theta, TReal xMax) {
-  return xi <= theta * yi + RatioTieSlack * xMax;
+inline TReal TieBound(TReal xi, TReal yi, TReal xMax) {
+  return ((xi > 0 ? xi : 0) + RatioTieSlack * xMax) / yi;
 }
 
 // The objective has made progress when it falls below the lowest value of the call so far by

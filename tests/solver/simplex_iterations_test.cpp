@@ -489,23 +489,29 @@ namespace {
 
 // Under the smallest-index rule, rows at rounding-size basic values of either sign tie at the
 // ratio 0 and the smallest basic column among them leaves; a row beyond RatioTieSlack * max |xB|
-// does not tie. The plain rule keeps the smallest ratio as computed (a negative one wins).
+// does not tie, nor does one whose small value over a small pivot is a real step. The plain rule
+// keeps the smallest ratio as computed (a negative one wins).
 TEST(ChooseRowTest, JudgesTiesUnderTheSmallestIndexRuleAsExactArithmeticWould) {
   struct Row {
     const char* name;
     TReal x2;  // basic value of column 2, at row 3
+    TReal y3;  // its entry of the entering column
     int plain;
     int smallestIndex;
   };
-  for (const Row& row : {Row{"noise_ties", 1E-16L, 1, 3}, Row{"exact_zero_ties", 0, 1, 3},
-                         Row{"beyond_slack", 2E-11L, 1, 1}, Row{"negative_noise", -1E-16L, 1, 3}}) {
+  for (const Row& row :
+       {Row{"noise_ties", 1E-16L, 1, 1, 3}, Row{"exact_zero_ties", 0, 1, 1, 3},
+        Row{"beyond_slack", 2E-11L, 1, 1, 1}, Row{"negative_noise", -1E-16L, 1, 1, 3},
+        Row{"small_pivot_real_step", 1E-13L, 1E-6L, 1, 1}}) {
     TRowVector xB;
     TRowVector y;
     TIndexList basisList;
     xB(1) = -1E-15L;  // column 7
     xB(2) = 10;       // column 1, ratio 10
     xB(3) = row.x2;   // column 2
-    for (int i = 1; i <= 3; ++i) y(i) = 1;
+    y(1) = 1;
+    y(2) = 1;
+    y(3) = row.y3;
     basisList(1) = 7;
     basisList(2) = 1;
     basisList(3) = 2;
