@@ -66,7 +66,7 @@ class TSumOperand {
   std::size_t nonzeros_ = 0;
 };
 
-// The row with the smallest ratio among the rows that `eligible` admits, or 0. Under the
+// The row with the smallest ratio among the rows i that `eligible(i)` admits, or 0. Under the
 // smallest-index rule: the smallest basic column among the rows whose ratio of the basic values
 // clamped at zero lies within the smallest TieBound.
 template <typename TEligible>
@@ -78,7 +78,7 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
     int bounding = 0;
     TReal bound = 0;
     for (int i = 1; i <= m; ++i) {
-      if (!eligible(y(i))) continue;
+      if (!eligible(i)) continue;
       const TReal rowBound = TieBound(xB(i), y(i), xMax);
       CheckFp();
       if (bounding == 0 || rowBound < bound) {
@@ -88,7 +88,7 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
     }
     int r = 0;
     for (int i = 1; bounding != 0 && i <= m; ++i) {
-      if (!eligible(y(i)) || std::fmax(xB(i), 0.0L) / y(i) > bound) continue;
+      if (!eligible(i) || std::fmax(xB(i), 0.0L) / y(i) > bound) continue;
       if (r == 0 || basisList(i) < basisList(r)) r = i;
     }
     CheckFp();
@@ -97,7 +97,7 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
   int r = 0;
   TReal best = 0;
   for (int i = 1; i <= m; ++i) {
-    if (!eligible(y(i))) continue;
+    if (!eligible(i)) continue;
     const TReal ratio = xB(i) / y(i);
     CheckFp();
     if (r == 0 || ratio < best) {
@@ -218,13 +218,27 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
               bool smallestIndexRule) {
   TReal yMax = 0;
   for (int i = 1; i <= m; ++i) yMax = std::fmax(yMax, std::fabs(y(i)));
-  const int r = SmallestRatio(m, xB, y, basisList, smallestIndexRule,
-                              [yMax](TReal yi) { return EligibleInRatioTest(yi, yMax); });
-  if (r != 0) return r;
+  const auto scaled = [&y, yMax](int i) { return EligibleInRatioTest(y(i), yMax); };
+  const int r = SmallestRatio(m, xB, y, basisList, smallestIndexRule, scaled);
+  if (r != 0) {
+    TReal xMax = 0;
+    for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+    const TReal theta = xB(r) / y(r);
+    const auto blocking = [&](int i) {
+      return !scaled(i) && EligibleWithoutScale(y(i)) && BlocksTheStep(xB(i), y(i), theta, xMax);
+    };
+    bool blocked = false;
+    for (int i = 1; i <= m; ++i) blocked = blocked || blocking(i);
+    CheckFp();
+    if (!blocked) return r;
+    return SmallestRatio(m, xB, y, basisList, smallestIndexRule,
+                         [&](int i) { return scaled(i) || blocking(i); });
+  }
   // No pivot stands out against the column's largest entry, but an entry above Eps blocks the
   // ray all the same: pivot on it as the rule without a scale would and let the final check
   // judge the result, rather than call the objective unbounded on a scale argument.
-  return SmallestRatio(m, xB, y, basisList, smallestIndexRule, EligibleWithoutScale);
+  return SmallestRatio(m, xB, y, basisList, smallestIndexRule,
+                       [&y](int i) { return EligibleWithoutScale(y(i)); });
 }
 
 bool UnboundedAlong(const TMatrix& A, TCount m, const TColVector& c, const TIndexList& basisList,

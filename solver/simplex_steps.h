@@ -51,8 +51,9 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
 // CHUZR: the leaving row, or 0 when the objective is unbounded along y. The smallest ratio
 // xB(i)/y(i), as computed, over the rows with EligibleInRatioTest (tolerances.h), ties to the
 // lowest row; under the smallest-index rule the smallest basic column number among the rows
-// whose ratio max(xB(i), 0)/y(i) lies within the smallest TieBound. When no row is eligible so,
-// the same choice over the rows with EligibleWithoutScale.
+// whose ratio max(xB(i), 0)/y(i) lies within the smallest TieBound. When a row that only
+// EligibleWithoutScale admits BlocksTheStep of that choice, the same choice over the eligible
+// and the blocking rows; when no row is eligible, over the rows with EligibleWithoutScale.
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
               bool smallestIndexRule);
 

@@ -52,6 +52,16 @@ inline constexpr TReal ResidualSlack = 1E-9L;
 // is not passed off as a zero.
 inline constexpr TReal RoundingResidual = 1E-14L;
 
+// A row whose pivot EligibleInRatioTest refuses (but EligibleWithoutScale admits) still blocks
+// the step theta of the eligible rows when the step would take its basic value xB(i) - theta *
+// y(i) below -BlockingSlack * max_k |xB(k)|: its small pivot is real, not rounding beside the
+// column's largest entry, and the ratio test then chooses among the eligible and the blocking rows.
+inline constexpr TReal BlockingSlack = 1E-9L;
+
+inline bool BlocksTheStep(TReal xi, TReal yi, TReal theta, TReal xMax) {
+  return xi - theta * yi < -BlockingSlack * xMax;
+}
+
 // When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps
 // (the rule without a scale), so that "unbounded" is never said while such a row exists.
 inline bool EligibleWithoutScale(TReal yi) { return yi > Eps; }
