@@ -53,13 +53,14 @@ inline constexpr TReal ResidualSlack = 1E-9L;
 inline constexpr TReal RoundingResidual = 1E-14L;
 
 // A row whose pivot EligibleInRatioTest refuses (but EligibleWithoutScale admits) still blocks
-// the step theta of the eligible rows when the step would take its basic value xB(i) - theta *
-// y(i) below -BlockingSlack * max_k |xB(k)|: its small pivot is real, not rounding beside the
-// column's largest entry, and the ratio test then chooses among the eligible and the blocking rows.
+// the step theta of the eligible rows when the step would take its basic value, counted as zero
+// when below zero, down to max(xB(i), 0) - theta * y(i) < -BlockingSlack * max_k |xB(k)|: its
+// small pivot is real, not rounding beside the column's largest entry, and the ratio test then
+// chooses among the eligible and the blocking rows.
 inline constexpr TReal BlockingSlack = 1E-9L;
 
 inline bool BlocksTheStep(TReal xi, TReal yi, TReal theta, TReal xMax) {
-  return xi - theta * yi < -BlockingSlack * xMax;
+  return (xi > 0 ? xi : 0) - theta * yi < -BlockingSlack * xMax;
 }
 
 // When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps
