@@ -523,21 +523,27 @@ TEST(ChooseRowTest, JudgesTiesUnderTheSmallestIndexRuleAsExactArithmeticWould) {
 
 // Row 1's pivot 1E-7 lies below 1E-10 * max |y| = 1E-6, so the ratio test refuses it; but where
 // the step 1E8 of row 2 would take its value 1 to -9 (below -1E-9 * max |xB|), it blocks the step
-// and leaves. A value whose fall stays within that slack does not block.
+// and leaves. A value whose fall stays within that slack does not block, nor does a value already
+// below zero that a step of negative length (row 2 at -1E-3) would raise.
 TEST(ChooseRowTest, ARefusedSmallPivotStillBlocksAStepThatTakesItsValueBelowZero) {
-  for (const auto& [x1, leaving] : {std::pair<TReal, int>{1, 1}, std::pair<TReal, int>{10, 2}}) {
+  struct Row {
+    TReal x1;
+    TReal x2;
+    int leaving;
+  };
+  for (const Row& row : {Row{1, 1E3L, 1}, Row{10, 1E3L, 2}, Row{-5, -1E-3L, 2}}) {
     TRowVector xB;
     TRowVector y;
     TIndexList basisList;
-    xB(1) = x1;
-    xB(2) = 1E3L;
+    xB(1) = row.x1;
+    xB(2) = row.x2;
     xB(3) = 5;
     y(1) = 1E-7L;
     y(2) = 1E-5L;
     y(3) = -1E4L;
     for (int i = 1; i <= 3; ++i) basisList(i) = static_cast<std::uint8_t>(i);
     ClearFpFlags();
-    EXPECT_EQ(ChooseRow(3, xB, y, basisList, false), leaving) << static_cast<double>(x1);
+    EXPECT_EQ(ChooseRow(3, xB, y, basisList, false), row.leaving) << static_cast<double>(row.x1);
   }
 }
 
