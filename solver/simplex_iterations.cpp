@@ -241,13 +241,8 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
                        [&y](int i) { return EligibleWithoutScale(y(i)); });
 }
 
-bool UnboundedAlong(const TMatrix& A, TCount m, const TColVector& c, const TIndexList& basisList,
-                    const TRowVector& xB, int col) {
-  TInverse fresh;
-  InvertBasis(A, m, basisList, fresh);
-  TRowVector y;
-  TransformColumn(fresh, m, A, col, y);
-  if (ChooseRow(m, xB, y, basisList, false) != 0) return false;
+bool UnboundedAlong(TCount m, const TColVector& c, const TIndexList& basisList, const TRowVector& y,
+                    int col) {
   TReal cost = c(col);
   TReal scale = std::fabs(c(col));
   for (int i = 1; i <= m; ++i) {
@@ -271,10 +266,10 @@ TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m,
     if (choice.q == 0) return choice;
     TransformColumn(Binv, m, A, nonbasisList(choice.q), y);
     choice.r = ChooseRow(m, xB, y, basisList, smallestIndexRule);
-    if (choice.r != 0 || UnboundedAlong(A, m, c, basisList, xB, nonbasisList(choice.q))) {
+    if (choice.r != 0 || UnboundedAlong(m, c, basisList, y, nonbasisList(choice.q))) {
       return choice;
     }
-    // The ray's cost is rounding (or a fresh inverse bounds it): the column does not enter.
+    // The ray's cost is rounding: the column does not enter.
     if (priced == &d) {
       passedOver = d;
       priced = &passedOver;

@@ -57,12 +57,11 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
               bool smallestIndexRule);
 
-// The unbounded verdict on the entering column col, for which ChooseRow found no row in the
-// basis basisList. It is confirmed on a fresh inverse of the basis (InvertBasis): the column
-// transformed by it must leave ChooseRow without a row as well, and the ray's cost c(col) -
-// sum_i c(basisList(i)) y(i) must pass ImprovingRay (tolerances.h).
-bool UnboundedAlong(const TMatrix& A, TCount m, const TColVector& c, const TIndexList& basisList,
-                    const TRowVector& xB, int col);
+// The unbounded verdict on the entering column col, transformed into y, for which ChooseRow found
+// no row in the basis basisList: the ray's cost c(col) - sum_i c(basisList(i)) y(i) must pass
+// ImprovingRay (tolerances.h).
+bool UnboundedAlong(TCount m, const TColVector& c, const TIndexList& basisList, const TRowVector& y,
+                    int col);
 
 // The exchange that the iteration makes, from the reduced costs d of the basis.
 struct TExchangeChoice {
