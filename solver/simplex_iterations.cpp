@@ -130,18 +130,41 @@ void SumsInto(const TSumOperand<Stride>& operand, TCount m, TOther other, TRowVe
   }
 }
 
-// The row with the smallest ratio among the rows that `eligible` admits, or 0.
+// The row with the smallest ratio among the rows i that `eligible(i)` admits, or 0. Under the
+// smallest-index rule: the smallest basic column among the rows whose ratio of the basic values
+// clamped at zero lies within the smallest TieBound.
 template <typename TEligible>
 int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
                   bool smallestIndexRule, TEligible eligible) {
+  if (smallestIndexRule) {
+    TReal xMax = 0;
+    for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+    int bounding = 0;
+    TReal bound = 0;
+    for (int i = 1; i <= m; ++i) {
+      if (!eligible(i)) continue;
+      const TReal rowBound = TieBound(xB(i), y(i), xMax);
+      CheckFp();
+      if (bounding == 0 || rowBound < bound) {
+        bounding = i;
+        bound = rowBound;
+      }
+    }
+    int r = 0;
+    for (int i = 1; bounding != 0 && i <= m; ++i) {
+      if (!eligible(i) || std::fmax(xB(i), 0.0L) / y(i) > bound) continue;
+      if (r == 0 || basisList(i) < basisList(r)) r = i;
+    }
+    CheckFp();
+    return r;
+  }
   int r = 0;
   TReal best = 0;
   for (int i = 1; i <= m; ++i) {
-    if (!eligible(y(i))) continue;
+    if (!eligible(i)) continue;
     const TReal ratio = xB(i) / y(i);
     CheckFp();
-    if (r == 0 || ratio < best ||
-        (smallestIndexRule && ratio == best && basisList(i) < basisList(r))) {
+    if (r == 0 || ratio < best) {
       r = i;
       best = ratio;
     }
@@ -286,13 +309,64 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
     const TReal magnitude = std::fabs(y(i));
     if (magnitude > yMax) yMax = magnitude;
   }
-  const int r = SmallestRatio(m, xB, y, basisList, smallestIndexRule,
-                              [yMax](TReal yi) { return EligibleInRatioTest(yi, yMax); });
-  if (r != 0) return r;
+  const auto scaled = [&y, yMax](int i) { return EligibleInRatioTest(y(i), yMax); };
+  const int r = SmallestRatio(m, xB, y, basisList, smallestIndexRule, scaled);
+  if (r != 0) {
+    TReal xMax = 0;
+    for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+    const TReal theta = xB(r) / y(r);
+    const auto blocking = [&](int i) {
+      return !scaled(i) && EligibleWithoutScale(y(i)) && BlocksTheStep(xB(i), y(i), theta, xMax);
+    };
+    bool blocked = false;
+    for (int i = 1; i <= m; ++i) blocked = blocked || blocking(i);
+    CheckFp();
+    if (!blocked) return r;
+    return SmallestRatio(m, xB, y, basisList, smallestIndexRule,
+                         [&](int i) { return scaled(i) || blocking(i); });
+  }
   // No pivot stands out against the column's largest entry, but an entry above Eps blocks the
   // ray all the same: pivot on it as the rule without a scale would and let the final check
   // judge the result, rather than call the objective unbounded on a scale argument.
-  return SmallestRatio(m, xB, y, basisList, smallestIndexRule, EligibleWithoutScale);
+  return SmallestRatio(m, xB, y, basisList, smallestIndexRule,
+                       [&y](int i) { return EligibleWithoutScale(y(i)); });
+}
+
+bool UnboundedAlong(TCount m, const TColVector& c, const TIndexList& basisList, const TRowVector& y,
+                    int col) {
+  TReal cost = c(col);
+  TReal scale = std::fabs(c(col));
+  for (int i = 1; i <= m; ++i) {
+    const TReal term = c(basisList(i)) * y(i);
+    cost = cost - term;
+    scale = std::fabs(term) + scale;
+  }
+  CheckFp();
+  return ImprovingRay(cost, scale);
+}
+
+TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m, TCount K,
+                               const TColVector& c, const TIndexList& basisList,
+                               const TIndexList& nonbasisList, const TRowVector& xB,
+                               const TColVector& d, bool smallestIndexRule, TRowVector& y) {
+  const TColVector* priced = &d;
+  TColVector passedOver;  // d with 0 for the columns passed over, once one is
+  for (;;) {
+    TExchangeChoice choice;
+    choice.q = ChooseColumn(K, *priced, nonbasisList, smallestIndexRule);
+    if (choice.q == 0) return choice;
+    TransformColumn(Binv, m, A, nonbasisList(choice.q), y);
+    choice.r = ChooseRow(m, xB, y, basisList, smallestIndexRule);
+    if (choice.r != 0 || UnboundedAlong(m, c, basisList, y, nonbasisList(choice.q))) {
+      return choice;
+    }
+    // The ray's cost is rounding: the column does not enter.
+    if (priced == &d) {
+      passedOver = d;
+      priced = &passedOver;
+    }
+    passedOver(choice.q) = 0;
+  }
 }
 
 void ExchangeColumns(const TMatrix& A, TCount m, int r, int q, const TRowVector& y,
@@ -342,18 +416,16 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
     ComputeMultipliers(Binv, m, c, basisList, pi);
     PriceColumns(A, m, K, c, nonbasisList, pi, d);
     WriteIterationReport(log, m, K, basisList, xB, nonbasisList, d, z);
-    const int q = ChooseColumn(K, d, nonbasisList, smallestIndexRule);
-    if (q == 0) {
+    const TExchangeChoice choice =
+        ChooseExchange(Binv, A, m, K, c, basisList, nonbasisList, xB, d, smallestIndexRule, y);
+    if (choice.q == 0) {
       optimal = true;
+    } else if (choice.r == 0) {
+      bounded = false;
     } else {
-      TransformColumn(Binv, m, A, nonbasisList(q), y);
-      const int r = ChooseRow(m, xB, y, basisList, smallestIndexRule);
-      if (r == 0) {
-        bounded = false;
-      } else {
-        ExchangeColumns(A, m, r, q, y, basisList, nonbasisList, reinvertEvery, pivots, Binv, log);
-        ++tally.exchanges;
-      }
+      ExchangeColumns(A, m, choice.r, choice.q, y, basisList, nonbasisList, reinvertEvery, pivots,
+                      Binv, log);
+      ++tally.exchanges;
     }
     log.WriteLine();
   }

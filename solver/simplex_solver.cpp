@@ -16,17 +16,19 @@ constexpr int RefinementSteps = 3;
 // two of them) before the run ends as numerically unstable.
 constexpr int ConfirmAttempts = 3;
 
-// True when no reduced cost of the basis, priced with the multipliers of the inverse Binv,
-// lies below -Eps (the optimality test of the iterations, on columns 1..n).
+// True when the iterations' choice (ChooseExchange) enters no column at the basis, priced with
+// the multipliers of the inverse Binv: no reduced cost lies below -Eps but along a ray that is
+// not confirmed as unbounded (on columns 1..n).
 bool OptimalByFreshInverse(const TInverse& Binv, const TMatrix& A, TCount m, TCount n,
                            const TColVector& c, const TIndexList& basisList,
-                           const TIndexList& nonbasisList) {
+                           const TIndexList& nonbasisList, const TRowVector& xB) {
   const auto K = static_cast<TCount>(n - m);
   TRowVector pi;
   TColVector d;
   ComputeMultipliers(Binv, m, c, basisList, pi);
   PriceColumns(A, m, K, c, nonbasisList, pi, d);
-  return ChooseColumn(K, d, nonbasisList, false) == 0;
+  TRowVector y;
+  return ChooseExchange(Binv, A, m, K, c, basisList, nonbasisList, xB, d, false, y).q == 0;
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
     const TZeroedPtr<TInverse> freshStorage = MakeZeroed<TInverse>();  // 40 KB off the stack
     TInverse& fresh = *freshStorage;
     InvertBasis(A, m, basisList, fresh);
-    if (OptimalByFreshInverse(fresh, A, m, n, c, basisList, nonbasisList)) {
+    if (OptimalByFreshInverse(fresh, A, m, n, c, basisList, nonbasisList, xB)) {
       if (check.Sound(m, basisList, xB)) return;
       TRowVector freshXB;
       TReal freshZ = 0;

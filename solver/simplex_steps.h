@@ -50,10 +50,32 @@ void TransformColumn(const TInverse& Binv, TCount m, const TMatrix& A, int col, 
 
 // CHUZR: the leaving row, or 0 when the objective is unbounded along y. The smallest ratio
 // xB(i)/y(i), as computed, over the rows with EligibleInRatioTest (tolerances.h), ties to the
-// lowest row (under the smallest-index rule to the smallest basic column number); when no row
-// is eligible so, the same choice over the rows with EligibleWithoutScale.
+// lowest row; under the smallest-index rule the smallest basic column number among the rows
+// whose ratio max(xB(i), 0)/y(i) lies within the smallest TieBound. When a row that only
+// EligibleWithoutScale admits BlocksTheStep of that choice, the same choice over the eligible
+// and the blocking rows; when no row is eligible, over the rows with EligibleWithoutScale.
 int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexList& basisList,
               bool smallestIndexRule);
+
+// The unbounded verdict on the entering column col, transformed into y, for which ChooseRow found
+// no row in the basis basisList: the ray's cost c(col) - sum_i c(basisList(i)) y(i) must pass
+// ImprovingRay (tolerances.h).
+bool UnboundedAlong(TCount m, const TColVector& c, const TIndexList& basisList, const TRowVector& y,
+                    int col);
+
+// The exchange that the iteration makes, from the reduced costs d of the basis.
+struct TExchangeChoice {
+  int q = 0;  // entering position in nonbasisList; 0: the basis is optimal
+  int r = 0;  // leaving row; 0 (with q > 0): the objective is unbounded along column q
+};
+
+// CHUZC and CHUZR together: q by ChooseColumn, y := its FTRAN and r by ChooseRow. A column
+// without a row whose unboundedness UnboundedAlong does not confirm does not enter in this
+// iteration: the choice goes on among the other columns as if its d(q) were 0.
+TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m, TCount K,
+                               const TColVector& c, const TIndexList& basisList,
+                               const TIndexList& nonbasisList, const TRowVector& xB,
+                               const TColVector& d, bool smallestIndexRule, TRowVector& y);
 
 // The exchange: writes "Tausche <leaving> gegen <entering>", swaps basisList(r) with
 // nonbasisList(q), counts the pivot and updates Binv by y, or inverts afresh when the count

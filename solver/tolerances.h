@@ -52,6 +52,38 @@ inline constexpr TReal ResidualSlack = 1E-9L;
 // is not passed off as a zero.
 inline constexpr TReal RoundingResidual = 1E-14L;
 
+// A row whose pivot EligibleInRatioTest refuses (but EligibleWithoutScale admits) still blocks
+// the step theta of the eligible rows when the step would take its basic value, counted as zero
+// when below zero, down to max(xB(i), 0) - theta * y(i) < -BlockingSlack * max_k |xB(k)|: its
+// small pivot is real, not rounding beside the column's largest entry, and the ratio test then
+// chooses among the eligible and the blocking rows.
+inline constexpr TReal BlockingSlack = 1E-9L;
+
+inline bool BlocksTheStep(TReal xi, TReal yi, TReal theta, TReal xMax) {
+  return (xi > 0 ? xi : 0) - theta * yi < -BlockingSlack * xMax;
+}
+
 // When no row passes EligibleInRatioTest, the ratio test falls back to the rows with y(i) > Eps
 // (the rule without a scale), so that "unbounded" is never said while such a row exists.
 inline bool EligibleWithoutScale(TReal yi) { return yi > Eps; }
+
+// Scale of the unbounded verdict: the ray of an entering column lowers the objective only when
+// its cost c(col) - sum_i c(basisList(i)) y(i) lies below -RayCost times the sum of the
+// magnitudes of its terms; a cost within that is the rounding of a reduced cost that is zero
+// (a ray along which the objective stays, beside an optimum).
+inline constexpr TReal RayCost = 1E-10L;
+
+// The objective falls along a ray whose cost is `cost` with terms of magnitudes summing to
+// `scale`.
+inline bool ImprovingRay(TReal cost, TReal scale) { return cost < -RayCost * scale; }
+
+// Under the smallest-index rule the ratio test sees the ties of exact arithmetic: a basic value
+// below zero counts as zero, and the rows whose ratio max(xB(i), 0) / y(i) lies within the
+// smallest TieBound of the eligible rows tie, so that degenerate rows at rounding-size values of
+// either sign tie at 0 and the smallest basic column among them leaves. A step to any tied row
+// takes no basic value below -RatioTieSlack * max_k |xB(k)|.
+inline constexpr TReal RatioTieSlack = 1E-12L;
+
+inline TReal TieBound(TReal xi, TReal yi, TReal xMax) {
+  return ((xi > 0 ? xi : 0) + RatioTieSlack * xMax) / yi;
+}

@@ -590,10 +590,9 @@ int main(int argc, char* argv[]) {
     stats.ranges["file"]++;
     if (check.fault == TFault::None) continue;
     stats.faults[check.fault]++;
-    if (check.fault == TFault::IterationCap) {
+    // A given file is kept for its outcome: ending at the iteration cap fails it too.
+    if (check.fault == TFault::IterationCap)
       stats.capRuns.push_back(path + ": " + check.notes.front());
-      continue;
-    }
     ++failed;
     Report("FAIL", path, "crosscheck " + given, path, check);
   }

@@ -175,7 +175,8 @@ void ExplainCap(const std::string& bytes, TOurRun& run) {
   run.capPhase = 1;
   std::set<std::vector<int>> bases;
   std::istringstream lines(bytes);
-  bool basisNext = false;
+  bool inBasis = false;  // between "Basis/Werte :" and the nonbasis, whose "Nr. :" lines wrap
+  std::vector<int> basis;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "Phase 1 beendet") {
@@ -185,12 +186,13 @@ void ExplainCap(const std::string& bytes, TOurRun& run) {
       bases.clear();
     } else if (line == "Basis/Werte :") {
       ++run.capReports;
-      basisNext = true;
-    } else if (basisNext && StartsWith(line, "Nr. :")) {
-      basisNext = false;
+      inBasis = true;
+      basis.clear();
+    } else if (inBasis && StartsWith(line, "Nr. :")) {
       std::istringstream numbers(line.substr(5));
-      std::vector<int> basis;
       for (int column = 0; numbers >> column;) basis.push_back(column);
+    } else if (inBasis && StartsWith(line, "Nichtbasis")) {
+      inBasis = false;
       std::sort(basis.begin(), basis.end());
       if (!bases.insert(basis).second) run.capBasisRepeats = true;
     }

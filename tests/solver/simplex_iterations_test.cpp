@@ -203,6 +203,52 @@ INSTANTIATE_TEST_SUITE_P(
         RatioCase{"negative_ratio_wins", {1, 2}, 4, -1E-13L, "Tausche 2 gegen 3"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// One equation x1 - x2 = 1, x1 basic: column 2 is a ray (y = -1) of cost c2 + c1 = delta, with
+// terms of magnitudes 2E12. Below RayCost * 2E12 = 200 the cost is rounding beside its terms and
+// the column does not enter (the basis is optimal although d = delta < -Eps); beyond it the ray
+// is real and the objective unbounded.
+TEST(IterateSimplexTest, CallsARayUnboundedOnlyWhenItsCostStandsOutOfItsTerms) {
+  struct Row {
+    TReal delta;
+    bool bounded;
+  };
+  for (const Row& row : {Row{-1E-4L, true}, Row{-190, true}, Row{-210, false}}) {
+    TRun run;
+    run.m = 1;
+    run.columns = 2;
+    run.A(1, 1) = 1;
+    run.A(1, 2) = -1;
+    run.b(1) = 1;
+    run.c(1) = 1E12L;
+    run.c(2) = -1E12L + row.delta;
+    run.SetBasis({1}, {2});
+    run.Iterate();
+    EXPECT_EQ(run.bounded, row.bounded) << static_cast<double>(row.delta);
+    EXPECT_LT(run.d(1), -Eps);
+    EXPECT_TRUE(LinesStartingWith(run.log, "Tausche").empty());
+  }
+}
+
+TEST(IterateSimplexTest, PassesOverARayOfRoundingCostToTheNextColumn) {
+  // As above with delta = -150, and column 3 (x1 + x3 = 1) with d = -5: column 2 is priced first
+  // and passed over, column 3 enters; at the new basis column 2 is again a ray of cost -155.
+  TRun run;
+  run.m = 1;
+  run.columns = 3;
+  run.A(1, 1) = 1;
+  run.A(1, 2) = -1;
+  run.A(1, 3) = 1;
+  run.b(1) = 1;
+  run.c(1) = 1E12L;
+  run.c(2) = -1E12L - 150;
+  run.c(3) = 1E12L - 5;
+  run.SetBasis({1}, {2, 3});
+  run.Iterate();
+  EXPECT_TRUE(run.bounded);
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche"), std::vector<std::string>{"Tausche 1 gegen 3"});
+  EXPECT_EQ(run.z, 1E12L - 5);
+}
+
 TEST(IterateSimplexTest, TakesTheCostsOfTheEntryWhenCAndDShareStorage) {
   // Phase 1 passes its cost vector as both c and d.
   TRun run;
@@ -502,6 +548,70 @@ TEST(CyclingGuardTest, RecognisesEveryRepeatWhileItsTableGrows) {
   for (int k = 299; k >= 0; --k) {
     state(k);
     EXPECT_TRUE(guard.SeenBefore(2, 1, basisList, nonbasisList)) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Under the smallest-index rule, rows at rounding-size basic values of either sign tie at the
+// ratio 0 and the smallest basic column among them leaves; a row beyond RatioTieSlack * max |xB|
+// does not tie, nor does one whose small value over a small pivot is a real step. The plain rule
+// keeps the smallest ratio as computed (a negative one wins).
+TEST(ChooseRowTest, JudgesTiesUnderTheSmallestIndexRuleAsExactArithmeticWould) {
+  struct Row {
+    const char* name;
+    TReal x2;  // basic value of column 2, at row 3
+    TReal y3;  // its entry of the entering column
+    int plain;
+    int smallestIndex;
+  };
+  for (const Row& row :
+       {Row{"noise_ties", 1E-16L, 1, 1, 3}, Row{"exact_zero_ties", 0, 1, 1, 3},
+        Row{"beyond_slack", 2E-11L, 1, 1, 1}, Row{"negative_noise", -1E-16L, 1, 1, 3},
+        Row{"small_pivot_real_step", 1E-13L, 1E-6L, 1, 1}}) {
+    TRowVector xB;
+    TRowVector y;
+    TIndexList basisList;
+    xB(1) = -1E-15L;  // column 7
+    xB(2) = 10;       // column 1, ratio 10
+    xB(3) = row.x2;   // column 2
+    y(1) = 1;
+    y(2) = 1;
+    y(3) = row.y3;
+    basisList(1) = 7;
+    basisList(2) = 1;
+    basisList(3) = 2;
+    ClearFpFlags();
+    EXPECT_EQ(ChooseRow(3, xB, y, basisList, false), row.plain) << row.name;
+    EXPECT_EQ(ChooseRow(3, xB, y, basisList, true), row.smallestIndex) << row.name;
+  }
+}
+
+// Row 1's pivot 1E-7 lies below 1E-10 * max |y| = 1E-6, so the ratio test refuses it; but where
+// the step 1E8 of row 2 would take its value 1 to -9 (below -1E-9 * max |xB|), it blocks the step
+// and leaves. A value whose fall stays within that slack does not block, nor does a value already
+// below zero that a step of negative length (row 2 at -1E-3) would raise.
+TEST(ChooseRowTest, ARefusedSmallPivotStillBlocksAStepThatTakesItsValueBelowZero) {
+  struct Row {
+    TReal x1;
+    TReal x2;
+    int leaving;
+  };
+  for (const Row& row : {Row{1, 1E3L, 1}, Row{10, 1E3L, 2}, Row{-5, -1E-3L, 2}}) {
+    TRowVector xB;
+    TRowVector y;
+    TIndexList basisList;
+    xB(1) = row.x1;
+    xB(2) = row.x2;
+    xB(3) = 5;
+    y(1) = 1E-7L;
+    y(2) = 1E-5L;
+    y(3) = -1E4L;
+    for (int i = 1; i <= 3; ++i) basisList(i) = static_cast<std::uint8_t>(i);
+    ClearFpFlags();
+    EXPECT_EQ(ChooseRow(3, xB, y, basisList, false), row.leaving) << static_cast<double>(row.x1);
   }
 }
 
