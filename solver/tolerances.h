@@ -69,12 +69,11 @@ inline bool BeyondCancellation(TReal value, TReal termMagnitudes) {
 }
 
 // Phase 1's replacement search, when no column passes UsableReplacementPivot, may still pivot on
-// a real y(i) with |y(i)| >= FallbackPivot * yMax, yMax = max_k |y(k)|: the inverse then grows
-// by up to 1 / FallbackPivot, and unit roundoff (5.4E-20) times that growth stays far enough
-// below 1 for the final check to recover accurate values (a pivot of 1.2E-11 of its column
-// kept an equation that is not redundant; one of 2E-17 left values that no refinement could
-// mend, where dropping its redundant equation was right).
-inline constexpr TReal FallbackPivot = 1E-14L;
+// a real y(i) with |y(i)| >= FallbackPivot * yMax, yMax = max_k |y(k)|: the inverse grows by up
+// to 1 / FallbackPivot. A pivot of 1.2E-11 of its column kept an equation that is not redundant
+// and the final check recovered accurate values; pivots of 1.1E-13 and 2E-17 left values that
+// no refinement could mend, where dropping the (redundant) equation was right.
+inline constexpr TReal FallbackPivot = 1E-12L;
 
 inline bool UsableFallbackPivot(TReal yi, TReal yMax) {
   return std::fabs(yi) >= FallbackPivot * yMax;
