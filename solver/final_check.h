@@ -43,7 +43,8 @@ class TFinalCheck {
   // entries that are cancellation noise (BeyondCancellation against the magnitudes that formed
   // them) taken for zero; the first column left without a real entry is, with v_k = 1, a
   // combination of the columns before it. That v, signed so that c.v <= 0, must be a ray:
-  // A.v = 0 in every row and c.v < 0, both beyond cancellation noise, and v_k >= -NegativeSlack *
+  // c.v < 0 beyond cancellation noise, A_i.v = 0 in every row i within cancellation noise of
+  // max |v| * sum_k |A_ik| (v itself is known to rounding of max |v|), and v_k >= -NegativeSlack *
   // max |v| for every k. Raises nothing; leaves the floating-point status flags as it found them.
   bool RayOfBasicColumns(TCount mBasis, const TIndexList& basisList, const TColVector& c) const;
 
