@@ -64,44 +64,28 @@ TReal TermMagnitudes(const TInverse& Binv, TCount m, const TMatrix& A, int i, in
 // Replacement search for the artificial variable at basis position i: the first problem column
 // q in nonbasis order whose pivot y(i) is usable (UsableReplacementPivot) and more than
 // cancellation noise (BeyondCancellation against the terms Binv(i, k) * A(k, q)) enters at
-// position i. When there is none, the column with the largest |y(i)| / max |y| among those
-// with |y(i)| > Eps beyond cancellation noise and UsableFallbackPivot enters: its pivot is
-// small beside its column but real, and without it an equation that is not redundant would be
-// dropped. An artificial variable whose y(i) is noise in every column marks a redundant
+// position i. An artificial variable whose y(i) is noise in every column marks a redundant
 // equation.
 bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& basisList,
                        TIndexList& nonbasisList, TInverse& Binv, TRowVector& y,
                        TTextFileWriter& log) {
-  int chosen = 0;
-  int fallback = 0;
-  TReal fallbackSize = 0;
-  for (int j = 1; j <= n && chosen == 0; ++j) {
+  for (int j = 1; j <= n; ++j) {
     const int q = nonbasisList(j);
     if (q > n) continue;
     TransformColumn(Binv, m, A, q, y);
     TReal yMax = 0;
     for (int r = 1; r <= m; ++r) yMax = std::fmax(yMax, std::fabs(y(r)));
-    if (!(std::fabs(y(i)) > Eps) || !BeyondCancellation(y(i), TermMagnitudes(Binv, m, A, i, q))) {
+    if (!UsableReplacementPivot(y(i), yMax) ||
+        !BeyondCancellation(y(i), TermMagnitudes(Binv, m, A, i, q))) {
       continue;
     }
-    if (UsableReplacementPivot(y(i), yMax)) {
-      chosen = j;
-    } else if (UsableFallbackPivot(y(i), yMax) && std::fabs(y(i)) / yMax > fallbackSize) {
-      fallback = j;
-      fallbackSize = std::fabs(y(i)) / yMax;
-    }
+    WriteNumberLine(log, "Variable ", q, " kommt in die Basis");
+    UpdateInverse(Binv, m, static_cast<TCount>(i), y);
+    nonbasisList(j) = basisList(i);
+    basisList(i) = static_cast<std::uint8_t>(q);
+    return true;
   }
-  if (chosen == 0) {
-    if (fallback == 0) return false;
-    chosen = fallback;
-    TransformColumn(Binv, m, A, nonbasisList(chosen), y);
-  }
-  const int q = nonbasisList(chosen);
-  WriteNumberLine(log, "Variable ", q, " kommt in die Basis");
-  UpdateInverse(Binv, m, static_cast<TCount>(i), y);
-  nonbasisList(chosen) = basisList(i);
-  basisList(i) = static_cast<std::uint8_t>(q);
-  return true;
+  return false;
 }
 
 // Steps of iterative refinement of the fresh artificial values before the region is called empty.

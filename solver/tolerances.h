@@ -68,17 +68,6 @@ inline bool BeyondCancellation(TReal value, TReal termMagnitudes) {
   return std::fabs(value) > CancellationNoise * termMagnitudes;
 }
 
-// Phase 1's replacement search, when no column passes UsableReplacementPivot, may still pivot on
-// a real y(i) with |y(i)| >= FallbackPivot * yMax, yMax = max_k |y(k)|: the inverse grows by up
-// to 1 / FallbackPivot. A pivot of 1.2E-11 of its column kept an equation that is not redundant
-// and the final check recovered accurate values; pivots of 1.1E-13 and 2E-17 left values that
-// no refinement could mend, where dropping the (redundant) equation was right.
-inline constexpr TReal FallbackPivot = 1E-12L;
-
-inline bool UsableFallbackPivot(TReal yi, TReal yMax) {
-  return std::fabs(yi) >= FallbackPivot * yMax;
-}
-
 // The final check calls values that pass it accurate when they pass it also with this fraction in
 // place of ResidualSlack; values that are sound but not accurate (an ill-conditioned basis) give
 // way to values solved from every equation as read when those are accurate.
