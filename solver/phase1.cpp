@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/number_format.h"
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"
@@ -86,6 +87,16 @@ bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& 
     return true;
   }
   return false;
+}
+
+// True when no xB(i), i = 1..m, lies below 0 by more than NegativeBeyondResolution admits.
+bool WithinResolutionOfZero(const TRowVector& xB, TCount m) {
+  TReal xMax = 0;
+  for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+  for (int i = 1; i <= m; ++i) {
+    if (NegativeBeyondResolution(xB(i), xMax)) return false;
+  }
+  return true;
 }
 
 // Steps of iterative refinement of the fresh artificial values before the region is called empty.
@@ -189,6 +200,9 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
       RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
       infeasible = !FeasibleAfterPhase1(z, sumAbsB);
     }
+    // The residue proves the region empty only at a basis whose values are >= 0: a basis that
+    // the iterations left below 0 by more than rounding proves nothing.
+    if (infeasible && !WithinResolutionOfZero(xB, m)) throw ENumericallyUnstable();
   }
   if (!infeasible) {
     WalkOverBasis(A, m, n, b, basisList, nonbasisList, Binv, trace, log);

@@ -79,3 +79,9 @@ inline constexpr TReal AccurateResidual = 1E-12L;
 // zero of an ill-conditioned basis came out at 2.6E-21 of that bound, the genuinely negative
 // value of an infeasible basis at 0.5 of it.
 inline constexpr TReal ValueResolution = 1E-15L;
+
+// Phase 1 calls the region empty only at a basis whose values xB(i) are >= 0 but for rounding:
+// none may lie below -UnresolvedNegativeSlack * max |xB|, the final check's widest admission.
+inline bool NegativeBeyondResolution(TReal x, TReal xMax) {
+  return x < -UnresolvedNegativeSlack * xMax;
+}

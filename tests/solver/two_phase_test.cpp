@@ -347,6 +347,19 @@ TEST(SolveTwoPhaseTest, FindsWideRangeProblemsUnboundedAtADependentBasis) {
   }
 }
 
+TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
+  // An unbounded problem whose phase-1 iterations went below 0: the residue of such a basis
+  // proves nothing, so the run may end unbounded or unstable, but not with an empty region.
+  TWorkspace w = FixtureProblem("phase1-negative-basis-36x33.txt");
+  try {
+    Solve(w);
+    EXPECT_FALSE(w.infeasible);
+    EXPECT_TRUE(w.unbounded);
+  } catch (const ENumericallyUnstable&) {
+    SUCCEED() << "the run ends with an error, which reports no outcome";
+  }
+}
+
 TEST(SolveTwoPhaseTest, KeepsAPhase1MarginOfTheDataScaleInfeasible) {
   // x1 + x2 = 1E6 and x1 + x2 = 1E6 + 2^-20: phase 1 ends at z = 2^-20 (about 9.5E-7), above
   // 1E-14 * sum |b| = 2E-8 although it would pass a tolerance of 1E-11 * sum |b|.
