@@ -99,6 +99,26 @@ bool WithinResolutionOfZero(const TRowVector& xB, TCount m) {
   return true;
 }
 
+// True when the multipliers pi = cB.Binv of phase 1's basis have pi.A_j <= 0 for every problem
+// column j = 1..n but for what Eps and BeyondCancellation admit: with pi.b > 0 they prove that
+// no x >= 0 solves A.x = b.
+bool ProvesInfeasible(const TMatrix& A, TCount m, TCount n, const TColVector& cPhase1,
+                      const TIndexList& basisList, const TInverse& Binv) {
+  TRowVector pi;
+  ComputeMultipliers(Binv, m, cPhase1, basisList, pi);
+  for (int j = 1; j <= n; ++j) {
+    TReal sum = 0;
+    TReal terms = 0;
+    for (int i = 1; i <= m; ++i) {
+      sum = pi(i) * A(i, j) + sum;
+      terms = std::fabs(pi(i) * A(i, j)) + terms;
+    }
+    CheckFp();
+    if (sum > Eps && BeyondCancellation(sum, terms)) return false;
+  }
+  return true;
+}
+
 // Steps of iterative refinement of the fresh artificial values before the region is called empty.
 constexpr int Phase1RefinementSteps = 3;
 
@@ -200,9 +220,14 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
       RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
       infeasible = !FeasibleAfterPhase1(z, sumAbsB);
     }
-    // The residue proves the region empty only at a basis whose values are >= 0: a basis that
-    // the iterations left below 0 by more than rounding proves nothing.
-    if (infeasible && !WithinResolutionOfZero(xB, m)) throw ENumericallyUnstable();
+    // The residue proves the region empty at a basis whose values are >= 0, or by multipliers
+    // pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0 has A.x = b.
+    // A basis that the iterations left below 0 by more than rounding, without such
+    // multipliers, proves nothing.
+    if (infeasible && !WithinResolutionOfZero(xB, m) &&
+        !ProvesInfeasible(A, m, n, cPhase1, basisList, Binv)) {
+      throw ENumericallyUnstable();
+    }
   }
   if (!infeasible) {
     WalkOverBasis(A, m, n, b, basisList, nonbasisList, Binv, trace, log);

@@ -71,7 +71,8 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 // equation's, and also the last equation, leaving m = 0); finally the nonbasis list keeps only
 // problem columns.
 //   throws  ENumericallyUnstable when the sum calls the system infeasible at a basis whose
-//           values lie below 0 by more than rounding (such a basis proves nothing)
+//           values lie below 0 by more than rounding and whose multipliers pi do not have
+//           pi.A_j <= 0 for every problem column (such a basis proves nothing)
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
