@@ -22,6 +22,10 @@ class TFinalCheck {
   // floating-point status flags as it found them.
   bool Sound(TCount mBasis, const TIndexList& basisList, const TRowVector& xB) const;
 
+  // Sound with AccurateResidual in place of ResidualSlack: values as accurate as a
+  // well-conditioned basis gives them.
+  bool Accurate(TCount mBasis, const TIndexList& basisList, const TRowVector& xB) const;
+
   // Sound with UnresolvedNegativeSlack in place of NegativeSlack.
   bool SoundWithinResolution(TCount mBasis, const TIndexList& basisList,
                              const TRowVector& xB) const;
@@ -33,6 +37,17 @@ class TFinalCheck {
   // floating-point fault occurs. Raises nothing; leaves the status flags as it found them.
   bool SolveOnAllEquations(TCount mBasis, const TIndexList& basisList, TRowVector& xB) const;
 
+  // True when the basic columns are dependent, so that the basis is singular in exact
+  // arithmetic however well its rounded inverse behaves, along a direction that makes the
+  // objective unbounded below. The columns are eliminated over every equation as read with
+  // entries that are cancellation noise (BeyondCancellation against the magnitudes that formed
+  // them) taken for zero; the first column left without a real entry is, with v_k = 1, a
+  // combination of the columns before it. That v, signed so that c.v <= 0, must be a ray:
+  // c.v < 0 beyond cancellation noise, A_i.v = 0 in every row i within cancellation noise of
+  // max |v| * sum_k |A_ik| (v itself is known to rounding of max |v|), and v_k >= -NegativeSlack *
+  // max |v| for every k. Raises nothing; leaves the floating-point status flags as it found them.
+  bool RayOfBasicColumns(TCount mBasis, const TIndexList& basisList, const TColVector& c) const;
+
  private:
   TCount m_;
   TCount n_;
@@ -40,6 +55,6 @@ class TFinalCheck {
   TRowVector b_;
   TRowVector rowMax_;  // max_j |A_ij|
 
-  bool Judge(TCount mBasis, const TIndexList& basisList, const TRowVector& xB,
-             TReal negativeSlack) const;
+  bool Judge(TCount mBasis, const TIndexList& basisList, const TRowVector& xB, TReal negativeSlack,
+             TReal residualSlack) const;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/number_format.h"
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"
@@ -53,8 +54,19 @@ TReal SumOfMagnitudes(const TRowVector& b, TCount m) {
   return sum;
 }
 
+// sum_k |Binv(i, k) * A(k, q)|, the magnitudes of the terms that form y(i) of column q.
+TReal TermMagnitudes(const TInverse& Binv, TCount m, const TMatrix& A, int i, int q) {
+  TReal sum = 0;
+  for (int k = 1; k <= m; ++k) sum = std::fabs(Binv(i, k) * A(k, q)) + sum;
+  CheckFp();
+  return sum;
+}
+
 // Replacement search for the artificial variable at basis position i: the first problem column
-// in nonbasis order with a usable pivot y(i) (UsableReplacementPivot) enters at position i.
+// q in nonbasis order whose pivot y(i) is usable (UsableReplacementPivot) and more than
+// cancellation noise (BeyondCancellation against the terms Binv(i, k) * A(k, q)) enters at
+// position i. An artificial variable whose y(i) is noise in every column marks a redundant
+// equation.
 bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& basisList,
                        TIndexList& nonbasisList, TInverse& Binv, TRowVector& y,
                        TTextFileWriter& log) {
@@ -64,7 +76,10 @@ bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& 
     TransformColumn(Binv, m, A, q, y);
     TReal yMax = 0;
     for (int r = 1; r <= m; ++r) yMax = std::fmax(yMax, std::fabs(y(r)));
-    if (!UsableReplacementPivot(y(i), yMax)) continue;
+    if (!UsableReplacementPivot(y(i), yMax) ||
+        !BeyondCancellation(y(i), TermMagnitudes(Binv, m, A, i, q))) {
+      continue;
+    }
     WriteNumberLine(log, "Variable ", q, " kommt in die Basis");
     UpdateInverse(Binv, m, static_cast<TCount>(i), y);
     nonbasisList(j) = basisList(i);
@@ -72,6 +87,36 @@ bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& 
     return true;
   }
   return false;
+}
+
+// True when no xB(i), i = 1..m, lies below 0 by more than NegativeBeyondResolution admits.
+bool WithinResolutionOfZero(const TRowVector& xB, TCount m) {
+  TReal xMax = 0;
+  for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+  for (int i = 1; i <= m; ++i) {
+    if (NegativeBeyondResolution(xB(i), xMax)) return false;
+  }
+  return true;
+}
+
+// True when the multipliers pi = cB.Binv of phase 1's basis have pi.A_j <= 0 for every problem
+// column j = 1..n but for what Eps and BeyondCancellation admit: with pi.b > 0 they prove that
+// no x >= 0 solves A.x = b.
+bool ProvesInfeasible(const TMatrix& A, TCount m, TCount n, const TColVector& cPhase1,
+                      const TIndexList& basisList, const TInverse& Binv) {
+  TRowVector pi;
+  ComputeMultipliers(Binv, m, cPhase1, basisList, pi);
+  for (int j = 1; j <= n; ++j) {
+    TReal sum = 0;
+    TReal terms = 0;
+    for (int i = 1; i <= m; ++i) {
+      sum = pi(i) * A(i, j) + sum;
+      terms = std::fabs(pi(i) * A(i, j)) + terms;
+    }
+    CheckFp();
+    if (sum > Eps && BeyondCancellation(sum, terms)) return false;
+  }
+  return true;
 }
 
 // Steps of iterative refinement of the fresh artificial values before the region is called empty.
@@ -174,6 +219,14 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
     for (int step = 1; infeasible && step <= Phase1RefinementSteps; ++step) {
       RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
       infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+    }
+    // The residue proves the region empty at a basis whose values are >= 0, or by multipliers
+    // pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0 has A.x = b.
+    // A basis that the iterations left below 0 by more than rounding, without such
+    // multipliers, proves nothing.
+    if (infeasible && !WithinResolutionOfZero(xB, m) &&
+        !ProvesInfeasible(A, m, n, cPhase1, basisList, Binv)) {
+      throw ENumericallyUnstable();
     }
   }
   if (!infeasible) {

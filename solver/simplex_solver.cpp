@@ -2,10 +2,13 @@
 
 #include "solver/simplex_solver.h"
 
+#include <cmath>
+
 #include "platform/fp_check.h"
 #include "platform/zeroed_storage.h"
 #include "solver/final_check.h"
 #include "solver/simplex_steps.h"
+#include "solver/tolerances.h"
 
 namespace {
 
@@ -31,6 +34,45 @@ bool OptimalByFreshInverse(const TInverse& Binv, const TMatrix& A, TCount m, TCo
   return ChooseExchange(Binv, A, m, K, c, basisList, nonbasisList, xB, d, false, y).q == 0;
 }
 
+// True when every value xB(k) below -NegativeSlack * max |xB| lies within ValueResolution of
+// its error bound sum_i |Binv(k, i)| * (|b_i| + sum_j |A(i, basisList(j)) * xB(j)|).
+bool NegativesUnresolved(const TInverse& Binv, const TMatrix& A, TCount m, const TRowVector& b,
+                         const TIndexList& basisList, const TRowVector& xB) {
+  TReal xMax = 0;
+  for (int k = 1; k <= m; ++k) xMax = std::fmax(xMax, std::fabs(xB(k)));
+  TRowVector rowScale;
+  for (int i = 1; i <= m; ++i) {
+    TReal scale = std::fabs(b(i));
+    for (int j = 1; j <= m; ++j) scale = std::fabs(A(i, basisList(j)) * xB(j)) + scale;
+    rowScale(i) = scale;
+  }
+  bool unresolved = true;
+  for (int k = 1; k <= m && unresolved; ++k) {
+    if (xB(k) >= -NegativeSlack * xMax) continue;
+    TReal bound = 0;
+    for (int i = 1; i <= m; ++i) bound = std::fabs(Binv(k, i)) * rowScale(i) + bound;
+    unresolved = -xB(k) <= ValueResolution * bound;
+  }
+  CheckFp();
+  return unresolved;
+}
+
+// Values that pass the final check but not accurately (an ill-conditioned basis) give way to
+// values solved from every equation as read when those are accurate; z follows as cB.xB.
+void SharpenValues(const TFinalCheck& check, TCount m, const TColVector& c,
+                   const TIndexList& basisList, TRowVector& xB, TReal& z) {
+  if (check.Accurate(m, basisList, xB)) return;
+  TRowVector solvedXB = xB;
+  if (!check.SolveOnAllEquations(m, basisList, solvedXB) ||
+      !check.Accurate(m, basisList, solvedXB)) {
+    return;
+  }
+  xB = solvedXB;
+  z = 0;
+  for (int i = 1; i <= m; ++i) z = xB(i) * c(basisList(i)) + z;
+  CheckFp();
+}
+
 }  // namespace
 
 void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
@@ -38,11 +80,20 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
                     TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,
                     TInverse& Binv, bool& bounded, TIterationTally& tally) {
   for (int attempt = 1;; ++attempt) {
+    // A basis whose columns are dependent along a ray: its rounded inverse hides the
+    // dependence from pricing, and the objective is unbounded below.
+    if (check.RayOfBasicColumns(m, basisList, c)) {
+      bounded = false;
+      return;
+    }
     const TZeroedPtr<TInverse> freshStorage = MakeZeroed<TInverse>();  // 40 KB off the stack
     TInverse& fresh = *freshStorage;
     InvertBasis(A, m, basisList, fresh);
     if (OptimalByFreshInverse(fresh, A, m, n, c, basisList, nonbasisList, xB)) {
-      if (check.Sound(m, basisList, xB)) return;
+      if (check.Sound(m, basisList, xB)) {
+        SharpenValues(check, m, c, basisList, xB, z);
+        return;
+      }
       TRowVector freshXB;
       TReal freshZ = 0;
       ComputeBasicValues(fresh, m, b, c, basisList, freshXB, freshZ);
@@ -61,13 +112,17 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
             CheckFp();
             break;
           }
-          if (check.SoundWithinResolution(m, basisList, freshXB)) break;
+          if (check.SoundWithinResolution(m, basisList, freshXB) &&
+              NegativesUnresolved(fresh, A, m, b, basisList, freshXB)) {
+            break;
+          }
           throw ENumericallyUnstable();
         }
         RefineBasicValues(A, m, b, c, basisList, fresh, freshXB, freshZ);
       }
       xB = freshXB;
       z = freshZ;
+      SharpenValues(check, m, c, basisList, xB, z);
       return;
     }
     if (attempt == ConfirmAttempts) throw ENumericallyUnstable();

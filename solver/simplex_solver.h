@@ -14,7 +14,8 @@
 //
 // Errors: ERangeError (index checks), EMathError (floating-point faults, checked after every
 // arithmetic step), EInOutError (run log writes), EIterationLimit (more than 10000 iterations
-// in one call of IterateSimplex), ENumericallyUnstable (an optimum that fails the final check).
+// in one call of IterateSimplex), ENumericallyUnstable (an optimum that fails the final check,
+// or an empty region that phase 1 could only claim from a basis below 0).
 
 #include <cstdint>
 
@@ -65,9 +66,13 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 // feasible when that sum is below max(Eps, 1E-14 * sum |b_i|), judged once more from a fresh
 // inversion of the final basis when the iterations' sum is not; then every artificial variable
 // still basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above
-// Eps and not negligible beside max |y|, or its equation is dropped
-// as redundant (also when the column stands at a position other than its equation's, and also
-// the last equation, leaving m = 0); finally the nonbasis list keeps only problem columns.
+// Eps, not negligible beside max |y| and not cancellation noise beside its terms, or its
+// equation is dropped as redundant (also when the column stands at a position other than its
+// equation's, and also the last equation, leaving m = 0); finally the nonbasis list keeps only
+// problem columns.
+//   throws  ENumericallyUnstable when the sum calls the system infeasible at a basis whose
+//           values lie below 0 by more than rounding and whose multipliers pi do not have
+//           pi.A_j <= 0 for every problem column (such a basis proves nothing)
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,

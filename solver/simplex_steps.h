@@ -98,11 +98,16 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
 
 // The final check of the optimum that phase 2 reached (bounded true) on the reduced system
 // (A, m, b as phase 1 left them; Binv the final inverse), against check (the problem as read).
-// The final basis is inverted afresh; when no reduced cost priced with that inverse lies below
-// -Eps (else step 3):
-//   1. the listed xB passes: nothing changes;
+// When the basic columns are dependent along a ray (TFinalCheck::RayOfBasicColumns), bounded
+// becomes false and nothing else changes. Else the final basis is inverted afresh; when no
+// reduced cost priced with that inverse lies below -Eps (else step 3):
+//   1. the listed xB passes: it stays, unless it is not accurate (TFinalCheck::Accurate) and
+//      values solved from every equation as read are: those become xB, and z = cB.xB;
 //   2. else xB from the fresh inverse passes, as it is or after up to three steps of iterative
-//      refinement on its residual: it becomes xB, and z = cB.xB;
+//      refinement on its residual, or values solved from every equation as read pass, or the
+//      refined values pass within the resolution of the arithmetic (SoundWithinResolution, each
+//      value below -NegativeSlack * max |xB| within ValueResolution of its error bound): it
+//      becomes xB, and z = cB.xB, sharpened as in step 1;
 //   3. else phase-2 iterations from the fresh inverse (their reports go to the run log); their
 //      result is checked in the same way, three times in all; an unbounded end leaves bounded
 //      false, which rests on the entering column, not on xB;

@@ -87,3 +87,33 @@ inline constexpr TReal RatioTieSlack = 1E-12L;
 inline TReal TieBound(TReal xi, TReal yi, TReal xMax) {
   return ((xi > 0 ? xi : 0) + RatioTieSlack * xMax) / yi;
 }
+
+// Cancellation noise: a value formed as a sum of terms is rounding noise, an exact zero, when
+// it is at most this fraction of the sum of its terms' magnitudes. In phase 1's replacement
+// search on 2432 wide-range problems, pivots that were exact zeros came out below 2E-11 of their
+// terms and real ones above 1E-3; every fraction from 1E-12 to 1E-3 gave the same answers.
+inline constexpr TReal CancellationNoise = 1E-9L;
+
+// True when value, a sum of terms whose magnitudes add up to termMagnitudes, is more than
+// cancellation noise.
+inline bool BeyondCancellation(TReal value, TReal termMagnitudes) {
+  return std::fabs(value) > CancellationNoise * termMagnitudes;
+}
+
+// The final check calls values that pass it accurate when they pass it also with this fraction in
+// place of ResidualSlack; values that are sound but not accurate (an ill-conditioned basis) give
+// way to values solved from every equation as read when those are accurate.
+inline constexpr TReal AccurateResidual = 1E-12L;
+
+// A listed value xB(k) below -NegativeSlack * max |xB| is a degenerate zero that the basis does
+// not resolve only when -xB(k) <= ValueResolution * sum_i |Binv(k, i)| * (|b_i| + sum_j |B_ij
+// xB(j)|), the rounding of the data carried through the inverse (unit roundoff 5.4E-20): such a
+// zero of an ill-conditioned basis came out at 2.6E-21 of that bound, the genuinely negative
+// value of an infeasible basis at 0.5 of it.
+inline constexpr TReal ValueResolution = 1E-15L;
+
+// Phase 1 calls the region empty only at a basis whose values xB(i) are >= 0 but for rounding:
+// none may lie below -UnresolvedNegativeSlack * max |xB|, the final check's widest admission.
+inline bool NegativeBeyondResolution(TReal x, TReal xMax) {
+  return x < -UnresolvedNegativeSlack * xMax;
+}

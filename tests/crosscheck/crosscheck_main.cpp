@@ -91,6 +91,17 @@ long double Objective(const TProblemData& p, const std::vector<long double>& x) 
   return z;
 }
 
+// How far c.x of the listed solution may lie from c.x of the values behind it: the listing shows
+// each value to 15 significant digits, within 5E-15 of it, so c.x moves by up to 5E-15 *
+// sum |c_j x_j| (much more than Scaled(c.x) where large terms cancel).
+long double ListingRounding(const TProblemData& p, const std::vector<long double>& x) {
+  long double sum = 0;
+  for (int j = 0; j < p.n; ++j) {
+    sum += std::fabs(p.c[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j)]);
+  }
+  return 5e-15L * sum;
+}
+
 // The largest violation of x >= 0 and of A.x = b, each relative to its magnitude:
 // -x(j) / max(1, |x|max), and |A(i).x - b(i)| / max(1, |b(i)| + sum |A(i,j).x(j)|).
 long double Infeasibility(const TProblemData& p, const std::vector<long double>& x,
@@ -197,7 +208,8 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
   }
   if (!ourFeasibleX) check.Add(TFault::WrongOptimum, "our solution is not feasible: " + where);
   const long double z = Objective(p, ours.x);
-  if (std::fabs(ours.zShown - z) > 0.0005L + Scaled(z)) {
+  const long double listing = ListingRounding(p, ours.x);
+  if (std::fabs(ours.zShown - z) > 0.0005L + Scaled(z) + listing) {
     check.Add(TFault::WrongOptimum,
               Format("the panel shows %.3Lf, the listed solution gives %.15Lg", ours.zShown, z));
   }
@@ -226,7 +238,7 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
       stats.worstZ = gap;
       stats.worstZWhere = name;
     }
-    if (gap > Tolerance) {
+    if (gap > Tolerance + listing / std::fmax(1.0L, std::fabs(reference))) {
       check.Add(TFault::WrongOptimum,
                 Format(p.knownZ ? "our optimum c.x = %.15Lg, the known optimum %.15Lg"
                                 : "our optimum c.x = %.15Lg, GLPK's %.15Lg",

@@ -269,6 +269,68 @@ TEST(ConfirmOptimumTest, IteratesOnWhenTheFreshInversePricesAColumnNegative) {
   EXPECT_EQ(run.log.find("Tausche"), std::string::npos);
 }
 
+TEST(ConfirmOptimumTest, RaisesTheInstabilityForANegativeValueTheBasisResolves) {
+  // x1 = 1E10, x2 = -1 from the identity basis: -1 lies within UnresolvedNegativeSlack of
+  // max |x|, but its error bound |Binv(2, 2)| * (|b2| + |x2|) = 2 leaves no doubt that it is
+  // below 0.
+  TConfirm run;
+  run.m = 2;
+  run.n = 2;
+  run.A(1, 1) = 1;
+  run.A(2, 2) = 1;
+  run.b(1) = 1E10L;
+  run.b(2) = -1;
+  run.basisList(1) = 1;
+  run.basisList(2) = 2;
+  run.xB(1) = 1E10L;
+  run.xB(2) = -1;
+  EXPECT_THROW_MSG(run.Confirm(), ENumericallyUnstable,
+                   "Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht");
+}
+
+TEST(ConfirmOptimumTest, ReportsUnboundedForABasisDependentAlongARay) {
+  // x1 - x2 = 0 twice (as read) with both columns basic: the basis is singular along v = (1, 1),
+  // and c.v = -1, so x1 = x2 = t is feasible for every t >= 0 and c.x falls without bound.
+  TConfirm run;
+  run.m = 2;
+  run.n = 2;
+  run.A(1, 1) = 1;
+  run.A(1, 2) = -1;
+  run.A(2, 1) = 2;
+  run.A(2, 2) = -2;
+  run.c(1) = -1;
+  run.basisList(1) = 1;
+  run.basisList(2) = 2;
+  run.Confirm();
+  EXPECT_FALSE(run.bounded);
+  EXPECT_EQ(run.log, "");
+}
+
+TEST(ConfirmOptimumTest, ListsValuesSolvedFromEveryEquationWhenTheListedOnesAreNotAccurate) {
+  // x1 + 1000 x2 = 2000, x1 - x2 = 0: listed values 1E-10 off pass the check (1E-9 of the rows'
+  // scales) but not AccurateResidual; the values solved from both equations replace them.
+  TConfirm run;
+  run.m = 2;
+  run.n = 2;
+  run.A(1, 1) = 1;
+  run.A(1, 2) = 1000;
+  run.A(2, 1) = 1;
+  run.A(2, 2) = -1;
+  run.b(1) = 2000;
+  run.c(1) = 1;
+  run.c(2) = 1;
+  run.basisList(1) = 1;
+  run.basisList(2) = 2;
+  run.xB(1) = Exact * (1 + 1E-10L);
+  run.xB(2) = Exact;
+  run.z = 42;
+  run.Confirm();
+  EXPECT_NEAR(static_cast<double>(run.xB(1) / Exact - 1), 0, 1E-17);
+  EXPECT_NEAR(static_cast<double>(run.xB(2) / Exact - 1), 0, 1E-17);
+  EXPECT_EQ(run.z, run.xB(1) + run.xB(2));
+  EXPECT_EQ(run.log, "");
+}
+
 TEST(FinalCheckSoundTest, AdmitsAnUnresolvedNegativeValueOnlyWhenAskedTo) {
   const TSumOfTwo sum;
   const TFinalCheck check(sum.A, 1, 2, sum.b);
@@ -325,5 +387,52 @@ TEST(FinalCheckSolveTest, SolvesTheBasicColumnsOverEveryEquationAsRead) {
   EXPECT_EQ(xB(1), 7);
   EXPECT_NO_THROW(CheckFp());
 }
+
+struct RayCase {
+  const char* name;
+  TReal a11, a21, a12, a22;  // the two basic columns, rows 1 and 2
+  TReal c1, c2;
+  bool ray;
+};
+void PrintTo(const RayCase& row, std::ostream* os) { *os << row.name; }
+
+class FinalCheckRayTest : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(FinalCheckRayTest, FindsARayAmongDependentBasicColumns) {
+  const RayCase& row = GetParam();
+  TMatrix A;
+  A(1, 1) = row.a11;
+  A(2, 1) = row.a21;
+  A(1, 2) = row.a12;
+  A(2, 2) = row.a22;
+  A(1, 3) = 1;  // a nonbasic column takes no part
+  TRowVector b;
+  const TFinalCheck check(A, 2, 3, b);
+  TIndexList basisList;
+  basisList(1) = 1;
+  basisList(2) = 2;
+  TColVector c;
+  c(1) = row.c1;
+  c(2) = row.c2;
+  c(3) = -5;
+  ClearFpFlags();
+  EXPECT_EQ(check.RayOfBasicColumns(2, basisList, c), row.ray);
+  EXPECT_NO_THROW(CheckFp());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FinalCheckRayTest,
+    ::testing::Values(
+        // Column 2 = -column 1: v = (1, 1) with A.v = 0.
+        RayCase{"opposite_columns", 1, 2, -1, -2, -1, 0, true},
+        RayCase{"opposite_columns_cost_up", 1, 2, -1, -2, 0, 3, false},  // c.v > 0 both ways
+        RayCase{"flat_objective", 1, 2, -1, -2, 1, -1, false},           // c.v = 0
+        // Column 2 = 2 * column 1: v = (-2, 1) has both signs.
+        RayCase{"parallel_columns", 1, 2, 2, 4, -1, 0, false},
+        RayCase{"independent_columns", 1, 2, -1, 2, -1, 0, false},
+        // Decimal data: column 2 = -3 * column 1 holds for the numbers as written, only to
+        // rounding for their 80-bit values.
+        RayCase{"dependent_to_rounding", 0.1L, 0.7L, -0.3L, -2.1L, -1, 0, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -322,6 +322,44 @@ TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
   }
 }
 
+// Unbounded wide-range problems that ended at a basis singular in exact arithmetic, which its
+// rounded inverse priced optimal.
+TEST(SolveTwoPhaseTest, FindsWideRangeProblemsUnboundedAtADependentBasis) {
+  struct Row {
+    const char* name;
+    int dropped;  // equations phase 1 drops: m minus the rank of A
+  };
+  for (const Row& row : {
+           // Phase 1 pivoted on cancellation noise and kept 9 of 16 equations of rank 8.
+           Row{"phase1-noise-pivot-unbounded-16x9.txt", 8},
+           // The final basis holds every column, dependent along a ray.
+           Row{"dependent-basis-ray-20x10.txt", -1},
+           Row{"dependent-basis-ray-44x23.txt", -1},
+       }) {
+    SCOPED_TRACE(row.name);
+    TWorkspace w = FixtureProblem(row.name);
+    Solve(w);
+    EXPECT_FALSE(w.infeasible);
+    EXPECT_TRUE(w.unbounded);
+    if (row.dropped >= 0) {
+      EXPECT_EQ(w.trace.droppedCount, row.dropped);
+    }
+  }
+}
+
+TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
+  // An unbounded problem whose phase-1 iterations went below 0: the residue of such a basis
+  // proves nothing, so the run may end unbounded or unstable, but not with an empty region.
+  TWorkspace w = FixtureProblem("phase1-negative-basis-36x33.txt");
+  try {
+    Solve(w);
+    EXPECT_FALSE(w.infeasible);
+    EXPECT_TRUE(w.unbounded);
+  } catch (const ENumericallyUnstable&) {
+    SUCCEED() << "the run ends with an error, which reports no outcome";
+  }
+}
+
 TEST(SolveTwoPhaseTest, KeepsAPhase1MarginOfTheDataScaleInfeasible) {
   // x1 + x2 = 1E6 and x1 + x2 = 1E6 + 2^-20: phase 1 ends at z = 2^-20 (about 9.5E-7), above
   // 1E-14 * sum |b| = 2E-8 although it would pass a tolerance of 1E-11 * sum |b|.
