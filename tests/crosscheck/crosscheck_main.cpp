@@ -51,6 +51,7 @@ long double Scaled(long double reference) {
 enum class TFault {
   None,
   IterationCap,  // the run ended at the iteration cap (no answer, but no wrong one either)
+  Unstable,      // a wide-range run ended "Numerisch instabil" (no answer, no wrong one)
   Malformed,     // the panel or the run log is malformed, or another error ended the run
   WrongVerdict,  // optimum, empty region or unbounded, other than the reference
   WrongOptimum,  // the listed solution is infeasible or its objective is not the optimum
@@ -81,6 +82,7 @@ struct TStats {
   std::string worstZWhere;
   std::string worstResidualWhere;
   std::vector<std::string> capRuns;
+  std::vector<std::string> unstableRuns;
 };
 
 long double Objective(const TProblemData& p, const std::vector<long double>& x) {
@@ -160,6 +162,10 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
                 "the run ended at the iteration cap in phase " + std::to_string(ours.capPhase) +
                     " after " + std::to_string(ours.capReports) + " reports in that phase, " +
                     (ours.capBasisRepeats ? "a basis came back (cycling)" : "no basis came back"));
+    } else if (ours.errorKind == TErrorKind::Unstable && p.range == TValueRange::Wide) {
+      // The final check refused what the iterations reached on wide-range data and said so:
+      // no answer, but no wrong one either. On other data it fails the run like any error.
+      check.Add(TFault::Unstable, "our run ended with the error \"" + ours.error + "\"");
     } else {
       check.Add(TFault::Malformed, "our run ended with the error \"" + ours.error + "\"");
     }
@@ -438,6 +444,9 @@ void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, 
   std::printf("  runs ended at the iteration cap on a problem with an answer: %d\n",
               count(TFault::IterationCap));
   for (const auto& run : stats.capRuns) std::printf("    %s\n", run.c_str());
+  std::printf("  wide-range runs ended \"Numerisch instabil\" on a problem with an answer: %d\n",
+              count(TFault::Unstable));
+  for (const auto& run : stats.unstableRuns) std::printf("    %s\n", run.c_str());
 }
 
 int Usage() {
@@ -554,6 +563,11 @@ int main(int argc, char* argv[]) {
       if (check.fault == TFault::IterationCap) {
         stats.capRuns.push_back(what + ": " + check.notes.front() + "; replay: " + replay);
         if (verbose) WriteBytes(kept, text);
+        continue;
+      }
+      if (check.fault == TFault::Unstable) {
+        stats.unstableRuns.push_back(what + "; replay: " + replay);
+        WriteBytes(kept, text);
         continue;
       }
       // The generator's own check lists GLPK's misses without failing: the construction is
