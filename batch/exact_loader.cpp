@@ -34,6 +34,7 @@ std::string ProgramFolder() {
 
 std::vector<std::string> TextsOf(const TExactModuleTexts& texts) {
   std::vector<std::string> values;
+  values.reserve(texts.count > 0 ? static_cast<std::size_t>(texts.count) : 0);
   for (int k = 0; k < texts.count; ++k) values.emplace_back(texts.items[k]);
   return values;
 }

@@ -364,7 +364,7 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
         TReal fs[Rows];
         TReal gs[Rows];
         for (int u = 0; u < Rows; ++u) {
-          const int i = bothRows[static_cast<std::size_t>(t + u)];
+          const int i = bothRows[static_cast<std::size_t>(t) + static_cast<std::size_t>(u)];
           wTargets[u] = &W(i, 1);
           binvTargets[u] = &Binv(i, 1);
           fs[u] = f[row(i)];

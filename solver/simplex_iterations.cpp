@@ -111,19 +111,22 @@ class TSumOperand {
 // raise, and nothing reads a faulty value before it.
 template <std::size_t Stride, typename TOther>
 void SumsInto(const TSumOperand<Stride>& operand, TCount m, TOther other, TRowVector& out) {
-  int i = 1;
-  const auto group = [&](auto count) {
+  // The sums first .. first + Count - 1.
+  const auto group = [&](auto count, int first) {
     constexpr int Count = decltype(count)::value;
     const TReal* rows[Count];
     TReal sums[Count];
-    for (int t = 0; t < Count; ++t) rows[t] = other(i + t);
+    for (int t = 0; t < Count; ++t) rows[t] = other(first + t);
     operand.template Sums<Count>(rows, sums);
-    for (int t = 0; t < Count; ++t) out(i + t) = sums[t];
+    for (int t = 0; t < Count; ++t) out(first + t) = sums[t];
     CheckFp();
-    i += Count;
   };
-  while (i + 3 <= m) group(std::integral_constant<int, 4>());
-  if (i + 1 <= m) group(std::integral_constant<int, 2>());
+  int i = 1;
+  for (; i + 3 <= m; i += 4) group(std::integral_constant<int, 4>(), i);
+  if (i + 1 <= m) {
+    group(std::integral_constant<int, 2>(), i);
+    i += 2;
+  }
   if (i == m) {
     out(i) = operand.Sum(other(i));
     CheckFp();
