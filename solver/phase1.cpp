@@ -184,6 +184,24 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
   nonbasisList = compacted;
 }
 
+// The iterations' updated inverse of an ill-conditioned basis can call the system feasible
+// while the basis is not: judged on the side from a fresh inversion of the final basis, with
+// refined values, the sum of the artificial values must pass FeasibleAfterPhase1 too and no
+// basic value may lie below 0 by more than rounding. Binv and xB stay as the iterations left
+// them.
+bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& cPhase1,
+                     const TIndexList& basisList, TReal sumAbsB, TInverse& fresh,
+                     TRowVector& xFresh, TReal& zFresh) {
+  InvertBasis(A, m, basisList, fresh);
+  ComputeBasicValues(fresh, m, b, cPhase1, basisList, xFresh, zFresh);
+  bool feasible = FeasibleAfterPhase1(zFresh, sumAbsB) && WithinResolutionOfZero(xFresh, m);
+  for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
+    RefineBasicValues(A, m, b, cPhase1, basisList, fresh, xFresh, zFresh);
+    feasible = FeasibleAfterPhase1(zFresh, sumAbsB) && WithinResolutionOfZero(xFresh, m);
+  }
+  return feasible;
+}
+
 }  // namespace
 
 void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
@@ -207,7 +225,21 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
 
   const TReal sumAbsB = SumOfMagnitudes(b, m);
   infeasible = !FeasibleAfterPhase1(z, sumAbsB);
-  if (infeasible) {
+  if (!infeasible) {
+    TInverse fresh;
+    TRowVector xFresh;
+    TReal zFresh = 0;
+    if (!FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, fresh, xFresh, zFresh)) {
+      // The basis is not feasible: its artificial values prove the region empty only with
+      // multipliers pi from the fresh inverse that have pi.A_j <= 0 for every problem column;
+      // otherwise the run has no answer it can stand by.
+      if (FeasibleAfterPhase1(zFresh, sumAbsB) ||
+          !ProvesInfeasible(A, m, n, cPhase1, basisList, fresh)) {
+        throw ENumericallyUnstable();
+      }
+      infeasible = true;
+    }
+  } else {
     // The residue may be the rounding that the updates of the inverse accumulated: judge once
     // more by the sum of the artificial values from a fresh inversion of the final basis, which
     // the walk then uses.

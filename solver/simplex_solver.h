@@ -64,15 +64,18 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 // RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true: rows with
 // b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials,
 // feasible when that sum is below max(Eps, 1E-14 * sum |b_i|), judged once more from a fresh
-// inversion of the final basis when the iterations' sum is not; then every artificial variable
-// still basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above
-// Eps, not negligible beside max |y| and not cancellation noise beside its terms, or its
-// equation is dropped as redundant (also when the column stands at a position other than its
-// equation's, and also the last equation, leaving m = 0); finally the nonbasis list keeps only
-// problem columns.
+// inversion of the final basis when the iterations' sum is not, and confirmed on the side from
+// such an inversion with refined values when it is (sum below the threshold, no value below 0 by
+// more than rounding); then every artificial variable still basic is exchanged for the first
+// problem column (nonbasis order) whose |y(i)| is above Eps, not negligible beside max |y| and
+// not cancellation noise beside its terms, or its equation is dropped as redundant (also when
+// the column stands at a position other than its equation's, and also the last equation,
+// leaving m = 0); finally the nonbasis list keeps only problem columns.
 //   throws  ENumericallyUnstable when the sum calls the system infeasible at a basis whose
 //           values lie below 0 by more than rounding and whose multipliers pi do not have
-//           pi.A_j <= 0 for every problem column (such a basis proves nothing)
+//           pi.A_j <= 0 for every problem column (such a basis proves nothing), and when the
+//           iterations call the system feasible at a basis that the side confirmation refutes,
+//           unless its fresh sum is above the threshold with such multipliers (then infeasible)
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,

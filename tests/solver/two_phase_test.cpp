@@ -360,6 +360,19 @@ TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
   }
 }
 
+TEST(SolveTwoPhaseTest, GoesToPhase2FromNoBasisBelowZero) {
+  // An infeasible problem whose phase-1 updated inverse called a basis with values below 0
+  // feasible: phase 2 from it said unbounded. The run may end infeasible or unstable.
+  TWorkspace w = FixtureProblem("phase1-feasible-below-zero-14x78.txt");
+  try {
+    Solve(w);
+    EXPECT_TRUE(w.infeasible);
+    EXPECT_FALSE(w.unbounded);
+  } catch (const ENumericallyUnstable&) {
+    SUCCEED() << "the run ends with an error, which reports no outcome";
+  }
+}
+
 TEST(SolveTwoPhaseTest, KeepsAPhase1MarginOfTheDataScaleInfeasible) {
   // x1 + x2 = 1E6 and x1 + x2 = 1E6 + 2^-20: phase 1 ends at z = 2^-20 (about 9.5E-7), above
   // 1E-14 * sum |b| = 2E-8 although it would pass a tolerance of 1E-11 * sum |b|.
