@@ -198,50 +198,9 @@ TEST(UpdateInverseTest, LeavesRowsWithZeroEntryUnchanged) {
 // the method, without any skipping, are the reference: every entry must come out equal (a zero
 // may differ in its sign only), and every sum over the inverse that starts from +0, as xB, pi
 // and y do, must come out with the same bits, signed zeros included.
-void InvertBasisFullLoops(const TMatrix& A, int m, const TIndexList& basisList, TInverse& Binv) {
-  TInverse W;
-  for (int i = 1; i <= m; ++i) {
-    for (int j = 1; j <= m; ++j) {
-      W(j, i) = A(j, basisList(i));
-      Binv(j, i) = i == j ? 1.0L : 0.0L;
-    }
-  }
-  for (int k = 1; k <= m; ++k) {
-    int p = k;
-    TReal best = 0;
-    for (int r = k; r <= m; ++r) {
-      if (std::fabs(W(r, k)) > best) {
-        best = std::fabs(W(r, k));
-        p = r;
-      }
-    }
-    for (int c = k; c <= m && p != k; ++c) std::swap(W(k, c), W(p, c));
-    for (int c = 1; c <= m && p != k; ++c) std::swap(Binv(k, c), Binv(p, c));
-    if (std::fabs(W(k, k)) <= Eps) continue;
-    const TReal v = W(k, k);
-    for (int c = k + 1; c <= m; ++c) W(k, c) = W(k, c) / v;
-    for (int c = 1; c <= m; ++c) Binv(k, c) = Binv(k, c) / v;
-    for (int i = 1; i <= m; ++i) {
-      if (i == k) continue;
-      const TReal f = W(i, k);
-      for (int c = k + 1; c <= m; ++c) W(i, c) = W(i, c) - f * W(k, c);
-      for (int c = 1; c <= m; ++c) Binv(i, c) = Binv(i, c) - f * Binv(k, c);
-    }
-  }
-}
-
-void UpdateInverseFullLoops(TInverse& Binv, int m, int r, const TRowVector& y) {
-  for (int c = 1; c <= m; ++c) Binv(r, c) = Binv(r, c) / y(r);
-  for (int i = 1; i <= m; ++i) {
-    if (i == r) continue;
-    for (int c = 1; c <= m; ++c) Binv(i, c) = Binv(i, c) - y(i) * Binv(r, c);
-  }
-}
-
-// The zero-skipping loops one target row at a time, as the routines were first written: the
-// routines, which apply a pivot to several rows in one pass, must give every entry with the
-// same bits, the sign of every zero included.
-void InvertBasisRowByRow(const TMatrix& A, int m, const TIndexList& basisList, TInverse& Binv) {
+// skipZeros: skip the exact zeros as the routines do (a zero multiplier, a zero pivot-row entry).
+void InvertBasisReference(const TMatrix& A, int m, const TIndexList& basisList, TInverse& Binv,
+                          bool skipZeros) {
   TInverse W;
   for (int i = 1; i <= m; ++i) {
     for (int j = 1; j <= m; ++j) {
@@ -263,24 +222,35 @@ void InvertBasisRowByRow(const TMatrix& A, int m, const TIndexList& basisList, T
     if (std::fabs(W(k, k)) <= Eps) continue;
     const TReal v = W(k, k);
     for (int c = k + 1; c <= m; ++c) {
-      if (W(k, c) != 0) W(k, c) = W(k, c) / v;
+      if (!skipZeros || W(k, c) != 0) W(k, c) = W(k, c) / v;
     }
     for (int c = 1; c <= m; ++c) {
-      if (Binv(k, c) != 0) Binv(k, c) = Binv(k, c) / v;
+      if (!skipZeros || Binv(k, c) != 0) Binv(k, c) = Binv(k, c) / v;
     }
     for (int i = 1; i <= m; ++i) {
       const TReal f = W(i, k);
-      if (i == k || f == 0) continue;
+      if (i == k || (skipZeros && f == 0)) continue;
       for (int c = k + 1; c <= m; ++c) {
-        if (W(k, c) != 0) W(i, c) = W(i, c) - f * W(k, c);
+        if (!skipZeros || W(k, c) != 0) W(i, c) = W(i, c) - f * W(k, c);
       }
       for (int c = 1; c <= m; ++c) {
-        if (Binv(k, c) != 0) Binv(i, c) = Binv(i, c) - f * Binv(k, c);
+        if (!skipZeros || Binv(k, c) != 0) Binv(i, c) = Binv(i, c) - f * Binv(k, c);
       }
     }
   }
 }
 
+void UpdateInverseFullLoops(TInverse& Binv, int m, int r, const TRowVector& y) {
+  for (int c = 1; c <= m; ++c) Binv(r, c) = Binv(r, c) / y(r);
+  for (int i = 1; i <= m; ++i) {
+    if (i == r) continue;
+    for (int c = 1; c <= m; ++c) Binv(i, c) = Binv(i, c) - y(i) * Binv(r, c);
+  }
+}
+
+// The zero-skipping loops one target row at a time, as the routines were first written: the
+// routines, which apply a pivot to several rows in one pass, must give every entry with the
+// same bits, the sign of every zero included.
 void UpdateInverseRowByRow(TInverse& Binv, int m, int r, const TRowVector& y) {
   for (int c = 1; c <= m; ++c) {
     if (Binv(r, c) != 0) Binv(r, c) = Binv(r, c) / y(r);
@@ -350,8 +320,8 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
     TInverse rowByRow;
     ClearFpFlags();
     InvertBasis(A, static_cast<TCount>(m), basisList, got);
-    InvertBasisFullLoops(A, m, basisList, want);
-    InvertBasisRowByRow(A, m, basisList, rowByRow);
+    InvertBasisReference(A, m, basisList, want, false);
+    InvertBasisReference(A, m, basisList, rowByRow, true);
     ExpectSameInverse(got, want, m, v);
     ExpectSameBits(got, rowByRow, m);
     for (int q = m + 1; q <= 2 * m; ++q) {
@@ -373,8 +343,8 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
     }
     EXPECT_NO_THROW(CheckFp());
     InvertBasis(A, static_cast<TCount>(m), basisList, got);
-    InvertBasisFullLoops(A, m, basisList, want);
-    InvertBasisRowByRow(A, m, basisList, rowByRow);
+    InvertBasisReference(A, m, basisList, want, false);
+    InvertBasisReference(A, m, basisList, rowByRow, true);
     ExpectSameInverse(got, want, m, v);
     ExpectSameBits(got, rowByRow, m);
     // Singular bases: a column named twice skips a pivot, after an odd and an even number of
@@ -384,7 +354,7 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
       TIndexList singular = basisList;
       singular(twice) = singular(1);
       InvertBasis(A, static_cast<TCount>(m), singular, got);
-      InvertBasisRowByRow(A, m, singular, rowByRow);
+      InvertBasisReference(A, m, singular, rowByRow, true);
       ExpectSameBits(got, rowByRow, m);
     }
     for (int i = 1; i <= m; ++i) {
