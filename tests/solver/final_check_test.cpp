@@ -229,13 +229,18 @@ TEST(ConfirmOptimumTest, IteratesOnFromTheFreshInverseWhenNeitherIsSound) {
   EXPECT_NE(run.log.find("Tausche 1 gegen 3\r\n"), std::string::npos);
 }
 
+// Column 4 = -e1 with c4 = -1: a column that, priced negative, makes the objective unbounded.
+void AddRayColumn(TConfirm& run) {
+  run.n = 4;
+  run.A(1, 4) = -1;
+  run.c(4) = -1;
+}
+
 TEST(ConfirmOptimumTest, AcceptsAnUnboundedEndOfTheFurtherIterations) {
   // Column 4 = -e1 has no positive entry in the transformed column, so once it prices negative
   // the objective is unbounded below (x1 = 1 + x4 grows with it).
   TConfirm run = InfeasibleBasis(0);
-  run.n = 4;
-  run.A(1, 4) = -1;
-  run.c(4) = -1;
+  AddRayColumn(run);
   run.nonbasisList(2) = 4;
   run.Confirm();
   EXPECT_FALSE(run.bounded);
@@ -255,9 +260,7 @@ TEST(ConfirmOptimumTest, IteratesOnWhenTheFreshInversePricesAColumnNegative) {
   // d4 = -1 from the fresh inverse (the iterations' prices said optimal): the iterations go on
   // and find the objective unbounded below.
   TConfirm run = InfeasibleBasis(0);
-  run.n = 4;
-  run.A(1, 4) = -1;
-  run.c(4) = -1;
+  AddRayColumn(run);
   run.basisList(1) = 3;
   run.nonbasisList(1) = 1;
   run.nonbasisList(2) = 4;

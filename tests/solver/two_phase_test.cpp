@@ -347,30 +347,29 @@ TEST(SolveTwoPhaseTest, FindsWideRangeProblemsUnboundedAtADependentBasis) {
   }
 }
 
-TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
-  // An unbounded problem whose phase-1 iterations went below 0: the residue of such a basis
-  // proves nothing, so the run may end unbounded or unstable, but not with an empty region.
-  TWorkspace w = FixtureProblem("phase1-negative-basis-36x33.txt");
+// Solves the fixture `file`: the run either ends with the outcome given or with the
+// instability error, which reports no outcome.
+void ExpectOutcomeOrInstability(const char* file, bool infeasible, bool unbounded) {
+  TWorkspace w = FixtureProblem(file);
   try {
     Solve(w);
-    EXPECT_FALSE(w.infeasible);
-    EXPECT_TRUE(w.unbounded);
+    EXPECT_EQ(w.infeasible, infeasible);
+    EXPECT_EQ(w.unbounded, unbounded);
   } catch (const ENumericallyUnstable&) {
     SUCCEED() << "the run ends with an error, which reports no outcome";
   }
 }
 
+TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
+  // An unbounded problem whose phase-1 iterations went below 0: the residue of such a basis
+  // proves nothing, so the run may end unbounded or unstable, but not with an empty region.
+  ExpectOutcomeOrInstability("phase1-negative-basis-36x33.txt", false, true);
+}
+
 TEST(SolveTwoPhaseTest, GoesToPhase2FromNoBasisBelowZero) {
   // An infeasible problem whose phase-1 updated inverse called a basis with values below 0
   // feasible: phase 2 from it said unbounded. The run may end infeasible or unstable.
-  TWorkspace w = FixtureProblem("phase1-feasible-below-zero-14x78.txt");
-  try {
-    Solve(w);
-    EXPECT_TRUE(w.infeasible);
-    EXPECT_FALSE(w.unbounded);
-  } catch (const ENumericallyUnstable&) {
-    SUCCEED() << "the run ends with an error, which reports no outcome";
-  }
+  ExpectOutcomeOrInstability("phase1-feasible-below-zero-14x78.txt", true, false);
 }
 
 TEST(SolveTwoPhaseTest, KeepsAPhase1MarginOfTheDataScaleInfeasible) {
