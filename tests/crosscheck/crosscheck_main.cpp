@@ -11,7 +11,9 @@
 // Problem k of a run (k = K .. K+N-1) depends on its seed and k alone, so a failing problem is
 // replayed with --seed S --first k --count 1. --seeds R runs the seeds S .. S+R-1 in turn. A
 // FILE is checked like a generated problem; =Z gives its optimum (a published one), =optimum,
-// =infeasible or =unbounded its outcome; without either the reference is GLPK's. Exit code 1
+// =infeasible or =unbounded its outcome; without either the reference is a checked exact
+// answer where there is one (always with --exact, else where GLPK does not confirm our
+// outcome), else GLPK's. Exit code 1
 // when any problem fails; the failing problem files are kept in DIR (default: the working
 // folder). A summary is printed at the end.
 // --glpk-only checks the generator alone: GLPK must find the outcome each problem was made for
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,8 @@ struct TStats {
   int plantedZ = 0;        // of these, optima whose value is known by construction
   int glpkReference = 0;   // problems judged by GLPK's verdict (nothing planted)
   int glpkOff = 0;         // GLPK's verdict refuted (by the construction or by a feasible solution)
+  int exactReference = 0;  // problems judged by a checked exact answer (nothing planted)
+  int exactOverGlpk = 0;   // of these, where GLPK differed or gave no verdict
   long double worstZ = 0;  // largest |c.x - z_ref| / max(1, |z_ref|) of a listed optimum
   long double worstResidual = 0;  // largest relative infeasibility of a listed solution
   std::string worstZWhere;
@@ -196,13 +201,14 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
     ++stats.plantedOutcome;
   } else if (glpk.solved && !glpkRefuted) {
     expected = glpk.outcome;
-    ++stats.glpkReference;
+    ++(glpk.proof ? stats.exactReference : stats.glpkReference);
   }
   if (ours.outcome != expected) {
     check.Add(TFault::WrongVerdict,
               std::string("we find ") + OutcomeName(ours.outcome) + ", the reference " +
                   OutcomeName(expected) + (p.known ? " (known)" : "") +
-                  " (GLPK: " + (glpk.solved ? OutcomeName(glpk.outcome) : glpk.note.c_str()) +
+                  (glpk.proof ? " (a checked exact answer" : " (GLPK: ") +
+                  (glpk.proof || !glpk.solved ? glpk.note.c_str() : OutcomeName(glpk.outcome)) +
                   (glpkFeasibleX ? ", with a feasible solution" : "") + ")");
     return check;
   }
@@ -246,8 +252,9 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
     }
     if (gap > Tolerance + listing / std::fmax(1.0L, std::fabs(reference))) {
       check.Add(TFault::WrongOptimum,
-                Format(p.knownZ ? "our optimum c.x = %.15Lg, the known optimum %.15Lg"
-                                : "our optimum c.x = %.15Lg, GLPK's %.15Lg",
+                Format(p.knownZ     ? "our optimum c.x = %.15Lg, the known optimum %.15Lg"
+                       : glpk.proof ? "our optimum c.x = %.15Lg, the exact optimum %.15Lg"
+                                    : "our optimum c.x = %.15Lg, GLPK's %.15Lg",
                        z, reference));
     }
   }
@@ -281,18 +288,21 @@ struct TExactStats {
   std::map<std::string, int> notProven;  // by kind, float outcome and exact outcome
 };
 
-// The problem file `path` through simplex-batch's --exact: a checked exact answer whose
-// outcome is the one `p` was made for.
-std::vector<std::string> CheckExact(const TProblemData& p, const std::string& path,
+// The outcome of a checked exact answer.
+TOutcome ExactOutcome(const TExactAnswer& answer) {
+  return answer.status == TExactStatus::Optimal      ? TOutcome::Optimum
+         : answer.status == TExactStatus::Infeasible ? TOutcome::Infeasible
+                                                     : TOutcome::Unbounded;
+}
+
+// The exact answer of simplex-batch --exact for a problem file (`run`): a checked exact answer
+// whose outcome is the one `p` was made for.
+std::vector<std::string> CheckExact(const TProblemData& p, const TFileRun& run,
                                     const TReference& glpk, TExactStats& stats) {
-  const TFileRun run = RunFile(path, true);
   ++stats.checked;
   if (!run.exact) return {"no exact answer: the file does not read as a problem"};
   if (!run.exact->errorText.empty()) return {"no exact answer: " + run.exact->errorText};
-  const TExactAnswer& answer = run.exact->answer;
-  const TOutcome exact = answer.status == TExactStatus::Optimal      ? TOutcome::Optimum
-                         : answer.status == TExactStatus::Infeasible ? TOutcome::Infeasible
-                                                                     : TOutcome::Unbounded;
+  const TOutcome exact = ExactOutcome(run.exact->answer);
   if (run.exact->proven) {
     ++stats.proven;
   } else {
@@ -320,6 +330,53 @@ void AddExactFaults(const std::vector<std::string>& faults, TCheck& check) {
   }
 }
 
+long double ToLongDouble(const mpq_class& q) {
+  return std::strtold(q.get_num().get_str().c_str(), nullptr) /
+         std::strtold(q.get_den().get_str().c_str(), nullptr);
+}
+
+// Where nothing is planted, a checked exact answer (its certificate verified in rational
+// arithmetic against the problem as read) proves the outcome, and the optimum at an optimum:
+// it outranks GLPK's verdict, which misjudges some wide-range problems and some systems with
+// redundant equations.
+TReference Settle(const TProblemData& p, const TReference& glpk, const TFileRun* exactRun,
+                  TStats& stats) {
+  if (p.known || exactRun == nullptr || !exactRun->exact || !exactRun->exact->errorText.empty()) {
+    return glpk;
+  }
+  const TExactAnswer& answer = exactRun->exact->answer;
+  TReference proof;
+  proof.solved = true;
+  proof.proof = true;
+  proof.outcome = ExactOutcome(answer);
+  if (proof.outcome == TOutcome::Optimum) {
+    proof.z = ToLongDouble(answer.objective);
+    for (const mpq_class& xj : answer.x) proof.x.push_back(ToLongDouble(xj));
+  }
+  proof.note = std::string("; GLPK: ") + (glpk.solved ? OutcomeName(glpk.outcome) : glpk.note);
+  if (!glpk.solved || glpk.outcome != proof.outcome) {
+    ++stats.exactOverGlpk;
+    if (glpk.solved) ++stats.glpkOff;
+  }
+  return proof;
+}
+
+// Our run on the problem file `path` judged (Compare). The exact answer is asked for with
+// `exact`, and wherever nothing is planted and GLPK does not confirm our outcome: then it, not
+// GLPK, is the reference.
+TCheck Judge(const TProblemData& p, const std::string& path, const TReference& glpk,
+             const std::string& name, bool exact, TStats& stats, TExactStats& exactStats) {
+  const TOurRun ours = RunOurs(path, p.n);
+  const bool disputed = !p.known && ours.completed && ours.outcomeShown &&
+                        (!glpk.solved || glpk.outcome != ours.outcome);
+  std::optional<TFileRun> exactRun;
+  if (exact || disputed) exactRun = RunFile(path, true);
+  TCheck check =
+      Compare(p, ours, Settle(p, glpk, exactRun ? &*exactRun : nullptr, stats), name, stats);
+  if (exact) AddExactFaults(CheckExact(p, *exactRun, glpk, exactStats), check);
+  return check;
+}
+
 // A.x = b exactly (in 80-bit arithmetic, which is exact for the generated data).
 bool Satisfies(const TProblemData& p, const std::vector<long double>& x) {
   for (int i = 0; i < p.m; ++i) {
@@ -345,7 +402,9 @@ bool Fails(const TProblemData& p, const TTempDir& work) {
   const std::string path = work.File("shrink.txt");
   WriteBytes(path, ProblemFileText(p));
   TStats stats;
-  return Compare(p, RunOurs(path, p.n), Reference(p), "shrink", stats).fault > TFault::IterationCap;
+  TExactStats exactStats;
+  return Judge(p, path, Reference(p), "shrink", false, stats, exactStats).fault >
+         TFault::IterationCap;
 }
 
 // Greedy reduction: drop single rows, then single columns, while the problem still fails.
@@ -382,8 +441,10 @@ int Shrink(const std::string& path, const std::string& keep, const TTempDir& wor
   const std::string out = keep + "/shrunk.txt";
   WriteBytes(out, ProblemFileText(p));
   TStats stats;
+  TExactStats exactStats;
   WriteBytes(work.File("shrink.txt"), ProblemFileText(p));
-  const TCheck check = Compare(p, RunOurs(work.File("shrink.txt"), p.n), Reference(p), out, stats);
+  const TCheck check =
+      Judge(p, work.File("shrink.txt"), Reference(p), out, false, stats, exactStats);
   std::printf("%s: m = %d, n = %d\n", out.c_str(), p.m, p.n);
   for (const auto& note : check.notes) std::printf("  - %s\n", note.c_str());
   return 0;
@@ -432,8 +493,10 @@ void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, 
   }
   std::printf(
       "\n  judged by the planted outcome %d (of these, optima with a planted value %d), by GLPK "
-      "%d; GLPK without verdict or refuted %d\n",
-      stats.plantedOutcome, stats.plantedZ, stats.glpkReference, stats.glpkOff);
+      "%d, by a checked exact answer %d (GLPK differing or without verdict %d); GLPK without "
+      "verdict or refuted %d\n",
+      stats.plantedOutcome, stats.plantedZ, stats.glpkReference, stats.exactReference,
+      stats.exactOverGlpk, stats.glpkOff);
   std::printf("  wrong optima: %d\n  wrong verdicts: %d\n  malformed output or errors: %d\n",
               count(TFault::WrongOptimum), count(TFault::WrongVerdict), count(TFault::Malformed));
   std::printf("  worst objective gap (relative): %.3Lg%s%s\n", stats.worstZ,
@@ -542,8 +605,7 @@ int main(int argc, char* argv[]) {
           check.Add(TFault::Malformed, "the witness x0 does not satisfy A.x0 = b exactly");
         }
       } else {
-        check = Compare(p, RunOurs(problemPath, p.n), ref, name, stats);
-        if (exact) AddExactFaults(CheckExact(p, problemPath, ref, exactStats), check);
+        check = Judge(p, problemPath, ref, name, exact, stats, exactStats);
         if (verbose && !ref.solved) {
           std::printf("GLPK gives no verdict on %s (%s): %s\n", name.c_str(), p.remark.c_str(),
                       ref.note.c_str());
@@ -610,8 +672,7 @@ int main(int argc, char* argv[]) {
     const std::string copy = work.File(std::filesystem::path(path).filename().string());
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     const TReference ref = Reference(p);
-    TCheck check = Compare(p, RunOurs(copy, p.n), ref, path, stats);
-    if (exact) AddExactFaults(CheckExact(p, copy, ref, exactStats), check);
+    TCheck check = Judge(p, copy, ref, path, exact, stats, exactStats);
     ++stats.problems;
     stats.ranges["file"]++;
     if (check.fault == TFault::None) continue;

@@ -14,6 +14,7 @@ struct TReference {
   long double z = 0;           // objective value at the optimum
   std::vector<long double> x;  // primal solution at the optimum
   std::string note;
+  bool proof = false;  // not GLPK's: an exact answer whose certificate was checked
 };
 
 // The problem as a GLPK object: rows fixed at b(i), columns bounded below by 0, minimise c.x.
