@@ -75,7 +75,7 @@ ECapacityError::ECapacityError(long long m, long long n)
           "zusammen höchstens 100 (gelesen: " +
           std::to_string(m) + " Gleichungen, " + std::to_string(n) + " Variablen)") {}
 
-EIterationLimit::EIterationLimit() : EError("Abbruch: mehr als 10000 Iterationen in einer Phase") {}
+EIterationLimit::EIterationLimit() : EError("Abbruch: mehr als 20000 Iterationen in einer Phase") {}
 
 ENumericallyUnstable::ENumericallyUnstable()
     : EError("Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht") {}

@@ -72,7 +72,7 @@ class ECapacityError : public EError {
   ECapacityError(long long m, long long n);
 };
 
-// A phase that needs more than 10000 iterations.
+// A call of the iteration loop that needs more than 20000 iterations.
 class EIterationLimit : public EError {
  public:
   EIterationLimit();

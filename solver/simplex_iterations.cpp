@@ -18,7 +18,14 @@
 
 namespace {
 
-constexpr int MaxIterations = 10000;
+// A call still going after SmallestIndexAfter iterations goes on by the smallest-index rule;
+// MaxIterations end any call (EIterationLimit). The switch is the safeguard of last resort: it
+// meets only a call that would otherwise end at a cap of SmallestIndexAfter, so no run that ends
+// before changes. It ends the walks over the bases of a degenerate vertex that never repeat an
+// ordered state (so the cycling guard never acts) and cycles whose bases come back in another
+// row order.
+constexpr int SmallestIndexAfter = 10000;
+constexpr int MaxIterations = 2 * SmallestIndexAfter;
 
 // One operand of the sums sum_j other(j) * operand(j) over j = 1..m, where other(j) lies
 // (j - 1) * Stride elements after other(1). Each sum starts from +0 and adds its terms in
@@ -409,6 +416,11 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
   bounded = true;
   while (bounded && !optimal) {
     if (iterations == MaxIterations) throw EIterationLimit();
+    if (iterations == SmallestIndexAfter && !smallestIndexRule) {
+      smallestIndexRule = true;
+      tally.cycling = true;
+      log.WriteLine("Kein Ende nach 10000 Iterationen: weiter nach der Regel des kleinsten Index");
+    }
     ++iterations;
     if (!smallestIndexRule && guard.SeenBefore(m, K, basisList, nonbasisList)) {
       smallestIndexRule = true;

@@ -13,7 +13,7 @@
 // optimum passes a final check against the problem as read before it is reported.
 //
 // Errors: ERangeError (index checks), EMathError (floating-point faults, checked after every
-// arithmetic step), EInOutError (run log writes), EIterationLimit (more than 10000 iterations
+// arithmetic step), EInOutError (run log writes), EIterationLimit (more than 20000 iterations
 // in one call of IterateSimplex), ENumericallyUnstable (an optimum that fails the final check,
 // or an empty region that phase 1 could only claim from a basis below 0).
 
@@ -54,8 +54,10 @@ void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndex
 //   writes  basisList, nonbasisList, Binv (in and out); xB, z, d of the final basis
 //   cycling when the ordered state (basisList, nonbasisList) at the start of an iteration
 //           repeats one of the call, the line "Zyklus erkannt: ..." is written and the rest of
-//           the call prices and ratio-tests by the smallest-index rule (Bland)
-//   throws  EIterationLimit when an iteration would be the 10001st of the call
+//           the call prices and ratio-tests by the smallest-index rule (Bland); a call that
+//           reaches its 10001st iteration without that switch writes "Kein Ende nach 10000
+//           Iterationen: ..." before it and goes on by the same rule
+//   throws  EIterationLimit when an iteration would be the 20001st of the call
 void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TColVector c,
                     TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
                     TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d, TInverse& Binv,

@@ -17,7 +17,7 @@
 // What one call of the iteration loop did besides its results.
 struct TIterationTally {
   std::int32_t exchanges = 0;  // "Tausche" exchanges made
-  bool cycling = false;        // the cycling guard switched to the smallest-index rule
+  bool cycling = false;        // the smallest-index rule took over (a repeat or 10000 iterations)
 };
 
 // xB := Binv.b over rows 1..m, then z := cB.xB with cB(i) = c(basisList(i)).

@@ -28,7 +28,9 @@ struct TSolveTrace {
   std::int32_t phase2Exchanges = 0;           // exchanges made by phase 2's iterations
   TCount droppedCount = 0;                    // equations phase 1 dropped as redundant
   TArray1<TCount, MaxRows> droppedEquations;  // their numbers as read, in the order dropped
-  bool cycling = false;  // the cycling safeguard switched to the smallest-index rule
+  // The smallest-index rule took over a call: at a repeated state ("Zyklus erkannt") or after
+  // 10000 iterations ("Kein Ende nach 10000 Iterationen").
+  bool cycling = false;
 };
 
 // What one press of Start owns, all zero at the start of the press.

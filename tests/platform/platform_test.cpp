@@ -41,7 +41,7 @@ TEST(ErrorsTest, MessagesOfTheOtherErrors) {
   EXPECT_STREQ(EInvalidOp().what(), "Ungültige Gleitkommaoperation");
   EXPECT_STREQ(EZeroDivide().what(), "Gleitkommadivision durch Null");
   EXPECT_STREQ(EOverflow().what(), "Gleitkommaüberlauf");
-  EXPECT_STREQ(EIterationLimit().what(), "Abbruch: mehr als 10000 Iterationen in einer Phase");
+  EXPECT_STREQ(EIterationLimit().what(), "Abbruch: mehr als 20000 Iterationen in einer Phase");
   EXPECT_STREQ(ENumericallyUnstable().what(),
                "Numerisch instabil: die berechnete Lösung erfüllt die Nebenbedingungen nicht");
   EXPECT_EQ(ErrorBoxText(ENumericallyUnstable().Message()),

@@ -33,6 +33,7 @@ struct TRun {
   TReal z = 0;
   TColVector d;
   bool bounded = false;
+  TIterationTally tally;
   std::string log;
 
   void SetBasis(std::initializer_list<int> basis, std::initializer_list<int> nonbasis) {
@@ -44,15 +45,16 @@ struct TRun {
     InvertBasis(A, m, basisList, Binv);
   }
 
-  // Runs IterateSimplex; the log is kept even when an error ends the call.
+  // Runs the iteration loop (IterateSimplex with its tally); the log is kept even when an error
+  // ends the call.
   void Iterate(std::int32_t reinvertEvery = ReinvertEvery) {
     TTempDir dir;
     const std::string path = dir.File("iterations.out");
     ClearFpFlags();
     try {
       TTextFileWriter file(path);
-      IterateSimplex(A, m, columns, b, c, basisList, nonbasisList, reinvertEvery, file, xB, z, d,
-                     Binv, bounded);
+      RunIterations(A, m, columns, b, c, basisList, nonbasisList, reinvertEvery, file, xB, z, d,
+                    Binv, bounded, tally);
       file.Close();
     } catch (...) {
       log = ReadBytes(path);
@@ -418,20 +420,48 @@ TEST(CyclingSafeguardTest, EndsAWholeSolveThatCyclesInPhase2) {
   EXPECT_EQ(problem.w.z, -1);  // x1 = x3 = 1
 }
 
-TEST(IterationCapTest, EndsACallAfter10000Iterations) {
-  // The 14-dimensional cube needs 16383 pivots; the 10001st iteration is refused before it
-  // writes anything, and the log keeps the 10000 iterations before it.
-  TRun run = KleeMinty(14, false);
-  EXPECT_THROW_MSG(run.Iterate(), EIterationLimit,
-                   "Abbruch: mehr als 10000 Iterationen in einer Phase");
-  EXPECT_EQ(LinesStartingWith(run.log, "Basis/Werte").size(), 10000u);
-  EXPECT_EQ(LinesStartingWith(run.log, "Tausche").size(), 10000u);
-  EXPECT_EQ(run.log.substr(run.log.size() - 4), "\r\n\r\n");
-
+TEST(IterationCapTest, TheSmallestIndexRuleTakesOverAfter10000Iterations) {
+  const std::string switchLine =
+      "Kein Ende nach 10000 Iterationen: weiter nach der Regel des kleinsten Index";
+  // The 13-dimensional cube needs 8191 pivots by the most negative reduced cost and never meets
+  // the switch.
   TRun smaller = KleeMinty(13, false);
   smaller.Iterate();
   EXPECT_EQ(LinesStartingWith(smaller.log, "Basis/Werte").size(), 8192u);
+  EXPECT_EQ(smaller.log.find(switchLine), std::string::npos);
+  EXPECT_FALSE(smaller.tally.cycling);
   EXPECT_TRUE(smaller.bounded);
+
+  // The 14-dimensional one would need 16383: after 10000 the smallest-index rule takes over and
+  // reaches the same optimum, x14 = 5^14, in 1214 more iterations.
+  TRun run = KleeMinty(14, false);
+  run.Iterate();
+  EXPECT_EQ(LinesStartingWith(run.log, "Basis/Werte").size(), 11214u);
+  EXPECT_EQ(run.tally.exchanges, 11213);
+  EXPECT_TRUE(run.tally.cycling);
+  EXPECT_TRUE(run.bounded);
+  EXPECT_EQ(run.z, -std::pow(5.0L, 14));
+  EXPECT_EQ(LinesStartingWith(run.log, "Kein Ende"), std::vector<std::string>{switchLine});
+  EXPECT_EQ(LinesStartingWith(run.log, "Zyklus").size(), 0u);
+  // The line stands between the empty line closing the 10000th iteration and the 10001st report.
+  const std::size_t at = run.log.find(switchLine + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(LinesStartingWith(run.log.substr(0, at), "Basis/Werte").size(), 10000u);
+  EXPECT_EQ(run.log.substr(at - 4, 4), "\r\n\r\n");
+  EXPECT_EQ(run.log.substr(at + switchLine.size() + 2, 11), "Basis/Werte");
+}
+
+TEST(IterationCapTest, EndsACallAfter20000Iterations) {
+  // The 20-dimensional cube does not end in 10000 iterations by the smallest-index rule either:
+  // the 20001st iteration is refused before it writes anything, and the log keeps the 20000
+  // iterations before it.
+  TRun run = KleeMinty(20, false);
+  EXPECT_THROW_MSG(run.Iterate(), EIterationLimit,
+                   "Abbruch: mehr als 20000 Iterationen in einer Phase");
+  EXPECT_EQ(LinesStartingWith(run.log, "Basis/Werte").size(), 20000u);
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche").size(), 20000u);
+  EXPECT_EQ(LinesStartingWith(run.log, "Kein Ende").size(), 1u);
+  EXPECT_EQ(run.log.substr(run.log.size() - 4), "\r\n\r\n");
 }
 
 }  // namespace
