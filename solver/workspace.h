@@ -29,6 +29,9 @@ struct TSolveTrace {
   TCount droppedCount = 0;                    // equations phase 1 dropped as redundant
   TArray1<TCount, MaxRows> droppedEquations;  // their numbers as read, in the order dropped
   bool cycling = false;  // the cycling safeguard switched to the smallest-index rule
+  // Phase 1's iterations called the region feasible at a basis that a fresh inversion does not
+  // confirm: an outcome of phase 2 then stands only on a basis confirmed feasible by itself.
+  bool phase1Unconfirmed = false;
 };
 
 // What one press of Start owns, all zero at the start of the press.
