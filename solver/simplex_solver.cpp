@@ -181,24 +181,42 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
   if (!infeasible) {
     panel.AddLine("Phase 2 wird gestartet !");
     log.WriteLine("Phase 2 wird gestartet !");
-    // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
-    TColVector d;
+    // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh. When
+    // the final check refuses its end, it runs once more from phase 1's basis, inverted afresh
+    // and again at every exchange, whose prices and values the choice can trust as far as the
+    // bases allow; a second run that finds no end gives no answer either.
+    const TIndexList phase1Basis = basisList;
+    const TIndexList phase1Nonbasis = nonbasisList;
     bool bounded = true;
     TIterationTally tally;
-    RunIterations(A, m, n, bWork, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
-                  bounded, tally);
-    if (bounded) {
-      ConfirmOptimum(check, A, m, n, bWork, c, basisList, nonbasisList, log, xB, z, Binv, bounded,
-                     tally);
+    for (int run = 1;; ++run) {
+      try {
+        TColVector d;
+        RunIterations(A, m, n, bWork, c, basisList, nonbasisList, run == 1 ? ReinvertEvery : 1, log,
+                      xB, z, d, Binv, bounded, tally);
+        if (bounded) {
+          ConfirmOptimum(check, A, m, n, bWork, c, basisList, nonbasisList, log, xB, z, Binv,
+                         bounded, tally);
+        }
+        // A ray proves the objective unbounded only beside a point of the region: after an
+        // unconfirmed phase 1 the final basis must show one itself.
+        if (!bounded && trace.phase1Unconfirmed &&
+            !ConfirmedFeasible(check, A, m, bWork, c, basisList)) {
+          throw ENumericallyUnstable();
+        }
+        break;
+      } catch (const ENumericallyUnstable&) {
+        if (run == 2) throw;
+      } catch (const EIterationLimit&) {
+        if (run == 2) throw ENumericallyUnstable();
+        throw;
+      }
+      basisList = phase1Basis;
+      nonbasisList = phase1Nonbasis;
+      InvertBasis(A, m, basisList, Binv);
     }
     trace.phase2Exchanges = tally.exchanges;
     trace.cycling = trace.cycling || tally.cycling;
-    // A ray proves the objective unbounded only beside a point of the region: after an
-    // unconfirmed phase 1 the final basis must show one itself.
-    if (!bounded && trace.phase1Unconfirmed &&
-        !ConfirmedFeasible(check, A, m, bWork, c, basisList)) {
-      throw ENumericallyUnstable();
-    }
     unbounded = !bounded;
   }
   panel.AddLine("Simplex beendet !");

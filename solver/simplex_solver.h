@@ -93,7 +93,10 @@ void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basis
 // ends with ENumericallyUnstable (the run log keeps what was written). When phase 1's second
 // run too ends at a "feasible" basis that a fresh inversion refutes, phase 2 starts from it
 // unconfirmed: an unbounded end then needs a final basis whose values (fresh and refined, or
-// solved from every equation as read) pass the final check, else ENumericallyUnstable.
+// solved from every equation as read) pass the final check. Where phase 2 would end with
+// ENumericallyUnstable, it runs once more from phase 1's basis, inverted afresh and again at
+// every exchange (its reports follow in the run log); when that run ends so too, or reaches
+// the iteration cap, the run ends with ENumericallyUnstable.
 //   writes  A, m, basisList, nonbasisList (in place); xB, z, infeasible, unbounded
 //   reads   n; b and c by value (the caller's stay as read)
 void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
