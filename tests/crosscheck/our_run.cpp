@@ -149,12 +149,13 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   if (phase1Begun != 1 || phase1Ended != 1 || phase2 != (feasible ? 1 : 0)) {
     run.faults.push_back("the run log does not hold each phase line once");
   }
-  // Each call of the iteration loop writes one report more than it makes exchanges. Phase 1
-  // runs its iterations once more when the basis they end at proves nothing; the final check
-  // continues phase 2 from a fresh inverse at most twice.
+  // Each call of the iteration loop writes one report more than it makes exchanges (a call
+  // stopped by the iteration cap as many). Phase 1 runs its iterations once more when the basis
+  // they end at proves nothing; the final check continues phase 2 from a fresh inverse at most
+  // twice, and phase 2 runs once more from phase 1's basis when the check refuses its end.
   const int phase2Calls = reports - exchanges - phase1Calls;
   if (phase1Calls < 1 || phase1Calls > 2 ||
-      (phase2 == 0 ? phase2Calls != 0 : (phase2Calls < 1 || phase2Calls > 3))) {
+      (phase2 == 0 ? phase2Calls != 0 : (phase2Calls < 1 || phase2Calls > 6))) {
     run.faults.push_back("the run log has " + std::to_string(reports) + " reports for " +
                          std::to_string(exchanges) + " exchanges");
   }
