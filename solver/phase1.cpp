@@ -211,56 +211,73 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
   log.WriteLine();
 
   TColVector cPhase1;
-  SetUpArtificialBasis(A, m, n, b, basisList, nonbasisList, Binv, cPhase1);
-
   TRowVector xB;
   TReal z = 0;
   TColVector d;
   bool bounded = true;
   TIterationTally tally;
-  RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
-                ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
+  // The iterations run with the inverse updated between inversions. When the basis they end at
+  // proves nothing (a fresh inversion refutes its "feasible", or its residue stands below 0
+  // without multipliers that prove the region empty), they run once more from the artificial
+  // basis with a fresh inverse at every exchange, whose values the ratio test can trust as far
+  // as the bases allow.
+  bool settled = false;
+  for (int run = 1; !settled; ++run) {
+    const bool last = run == 2;
+    SetUpArtificialBasis(A, m, n, b, basisList, nonbasisList, Binv, cPhase1);
+    try {
+      RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
+                    last ? 1 : ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
+    } catch (const EIterationLimit&) {
+      // The second run only retries a basis that proved nothing: without an end of its own,
+      // the run still has no answer it can stand by.
+      if (last) throw ENumericallyUnstable();
+      throw;
+    }
+    const TReal sumAbsB = SumOfMagnitudes(b, m);
+    infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+    if (!infeasible) {
+      TInverse fresh;
+      TRowVector xFresh;
+      TReal zFresh = 0;
+      settled = FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, fresh, xFresh, zFresh);
+      // A refuted basis: its artificial values prove the region empty only with multipliers pi
+      // from the fresh inverse that have pi.A_j <= 0 for every problem column. Otherwise, after
+      // the second run, phase 2 goes on from it unconfirmed: its optimum passes the final check
+      // or none is reported, and its "unbounded" needs a final basis confirmed feasible afresh.
+      if (!settled && !FeasibleAfterPhase1(zFresh, sumAbsB) &&
+          ProvesInfeasible(A, m, n, cPhase1, basisList, fresh)) {
+        infeasible = true;
+        settled = true;
+      }
+      trace.phase1Unconfirmed = !settled;
+      settled = settled || last;
+    } else {
+      // The residue may be the rounding that the updates of the inverse accumulated: judge once
+      // more by the sum of the artificial values from a fresh inversion of the final basis,
+      // which the walk then uses.
+      InvertBasis(A, m, basisList, Binv);
+      ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
+      infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+      // An ill-conditioned final basis leaves the fresh values off by more than the threshold:
+      // refine them on their residual (a genuine residue stays).
+      for (int step = 1; infeasible && step <= Phase1RefinementSteps; ++step) {
+        RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
+        infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+      }
+      // The residue proves the region empty at a basis whose values are >= 0, or by
+      // multipliers pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0
+      // has A.x = b. A basis that the iterations left below 0 by more than rounding, without
+      // such multipliers, proves nothing.
+      settled = !infeasible || WithinResolutionOfZero(xB, m) ||
+                ProvesInfeasible(A, m, n, cPhase1, basisList, Binv);
+      trace.phase1Unconfirmed = false;
+      if (!settled && last) throw ENumericallyUnstable();
+    }
+  }
   trace.phase1Exchanges = tally.exchanges;
   trace.cycling = trace.cycling || tally.cycling;
 
-  const TReal sumAbsB = SumOfMagnitudes(b, m);
-  infeasible = !FeasibleAfterPhase1(z, sumAbsB);
-  if (!infeasible) {
-    TInverse fresh;
-    TRowVector xFresh;
-    TReal zFresh = 0;
-    if (!FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, fresh, xFresh, zFresh)) {
-      // The basis is not feasible: its artificial values prove the region empty only with
-      // multipliers pi from the fresh inverse that have pi.A_j <= 0 for every problem column;
-      // otherwise the run has no answer it can stand by.
-      if (FeasibleAfterPhase1(zFresh, sumAbsB) ||
-          !ProvesInfeasible(A, m, n, cPhase1, basisList, fresh)) {
-        throw ENumericallyUnstable();
-      }
-      infeasible = true;
-    }
-  } else {
-    // The residue may be the rounding that the updates of the inverse accumulated: judge once
-    // more by the sum of the artificial values from a fresh inversion of the final basis, which
-    // the walk then uses.
-    InvertBasis(A, m, basisList, Binv);
-    ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
-    infeasible = !FeasibleAfterPhase1(z, sumAbsB);
-    // An ill-conditioned final basis leaves the fresh values off by more than the threshold:
-    // refine them on their residual (a genuine residue stays).
-    for (int step = 1; infeasible && step <= Phase1RefinementSteps; ++step) {
-      RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
-      infeasible = !FeasibleAfterPhase1(z, sumAbsB);
-    }
-    // The residue proves the region empty at a basis whose values are >= 0, or by multipliers
-    // pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0 has A.x = b.
-    // A basis that the iterations left below 0 by more than rounding, without such
-    // multipliers, proves nothing.
-    if (infeasible && !WithinResolutionOfZero(xB, m) &&
-        !ProvesInfeasible(A, m, n, cPhase1, basisList, Binv)) {
-      throw ENumericallyUnstable();
-    }
-  }
   if (!infeasible) {
     WalkOverBasis(A, m, n, b, basisList, nonbasisList, Binv, trace, log);
     CompactNonbasis(n, nonbasisList);
@@ -275,4 +292,6 @@ void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basis
                TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log) {
   TSolveTrace trace;
   RunPhase1Traced(A, m, n, b, basisList, nonbasisList, Binv, infeasible, log, trace);
+  // Alone, phase 1 hands on only a basis it has confirmed.
+  if (trace.phase1Unconfirmed) throw ENumericallyUnstable();
 }

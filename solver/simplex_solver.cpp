@@ -73,6 +73,25 @@ void SharpenValues(const TFinalCheck& check, TCount m, const TColVector& c,
   CheckFp();
 }
 
+// True when the basis basisList(1..m) has values that pass the final check: from a fresh
+// inversion, refined on their residual up to RefinementSteps times, else solved from every
+// equation as read. Such values are a point of the region as read.
+bool ConfirmedFeasible(const TFinalCheck& check, const TMatrix& A, TCount m, const TRowVector& b,
+                       const TColVector& c, const TIndexList& basisList) {
+  const TZeroedPtr<TInverse> freshStorage = MakeZeroed<TInverse>();
+  TInverse& fresh = *freshStorage;
+  InvertBasis(A, m, basisList, fresh);
+  TRowVector xB;
+  TReal z = 0;
+  ComputeBasicValues(fresh, m, b, c, basisList, xB, z);
+  for (int step = 0;; ++step) {
+    if (check.Sound(m, basisList, xB)) return true;
+    if (step == RefinementSteps) break;
+    RefineBasicValues(A, m, b, c, basisList, fresh, xB, z);
+  }
+  return check.SolveOnAllEquations(m, basisList, xB) && check.Sound(m, basisList, xB);
+}
+
 }  // namespace
 
 void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
@@ -128,8 +147,19 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
     if (attempt == ConfirmAttempts) throw ENumericallyUnstable();
     Binv = fresh;
     TColVector d;
-    RunIterations(A, m, n, b, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
-                  bounded, tally);
+    if (attempt == 1) {
+      RunIterations(A, m, n, b, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
+                    bounded, tally);
+    } else {
+      // Once more with a fresh inverse at every exchange, whose prices and values the choice
+      // can trust as far as the bases allow; a retry that finds no end gives no answer either.
+      try {
+        RunIterations(A, m, n, b, c, basisList, nonbasisList, 1, log, xB, z, d, Binv, bounded,
+                      tally);
+      } catch (const EIterationLimit&) {
+        throw ENumericallyUnstable();
+      }
+    }
     if (!bounded) return;
   }
 }
@@ -151,15 +181,39 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
   if (!infeasible) {
     panel.AddLine("Phase 2 wird gestartet !");
     log.WriteLine("Phase 2 wird gestartet !");
-    // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
-    TColVector d;
+    // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh. When
+    // the final check refuses its end, it runs once more from phase 1's basis, inverted afresh
+    // and again at every exchange, whose prices and values the choice can trust as far as the
+    // bases allow; a second run that finds no end gives no answer either.
+    const TIndexList phase1Basis = basisList;
+    const TIndexList phase1Nonbasis = nonbasisList;
     bool bounded = true;
     TIterationTally tally;
-    RunIterations(A, m, n, bWork, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
-                  bounded, tally);
-    if (bounded) {
-      ConfirmOptimum(check, A, m, n, bWork, c, basisList, nonbasisList, log, xB, z, Binv, bounded,
-                     tally);
+    for (int run = 1;; ++run) {
+      try {
+        TColVector d;
+        RunIterations(A, m, n, bWork, c, basisList, nonbasisList, run == 1 ? ReinvertEvery : 1, log,
+                      xB, z, d, Binv, bounded, tally);
+        if (bounded) {
+          ConfirmOptimum(check, A, m, n, bWork, c, basisList, nonbasisList, log, xB, z, Binv,
+                         bounded, tally);
+        }
+        // A ray proves the objective unbounded only beside a point of the region: after an
+        // unconfirmed phase 1 the final basis must show one itself.
+        if (!bounded && trace.phase1Unconfirmed &&
+            !ConfirmedFeasible(check, A, m, bWork, c, basisList)) {
+          throw ENumericallyUnstable();
+        }
+        break;
+      } catch (const ENumericallyUnstable&) {
+        if (run == 2) throw;
+      } catch (const EIterationLimit&) {
+        if (run == 2) throw ENumericallyUnstable();
+        throw;
+      }
+      basisList = phase1Basis;
+      nonbasisList = phase1Nonbasis;
+      InvertBasis(A, m, basisList, Binv);
     }
     trace.phase2Exchanges = tally.exchanges;
     trace.cycling = trace.cycling || tally.cycling;

@@ -68,16 +68,21 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
 // feasible when that sum is below max(Eps, 1E-14 * sum |b_i|), judged once more from a fresh
 // inversion of the final basis when the iterations' sum is not, and confirmed on the side from
 // such an inversion with refined values when it is (sum below the threshold, no value below 0 by
-// more than rounding); then every artificial variable still basic is exchanged for the first
+// more than rounding). When the final basis proves nothing (its "feasible" refuted, or its
+// residue at values below 0 without multipliers that prove the region empty), the iterations
+// run once more from the artificial basis with a fresh inversion at every exchange (their
+// reports follow the first run's in the run log); then every artificial variable still basic is
+// exchanged for the first
 // problem column (nonbasis order) whose |y(i)| is above Eps, not negligible beside max |y| and
 // not cancellation noise beside its terms, or its equation is dropped as redundant (also when
 // the column stands at a position other than its equation's, and also the last equation,
 // leaving m = 0); finally the nonbasis list keeps only problem columns.
-//   throws  ENumericallyUnstable when the sum calls the system infeasible at a basis whose
-//           values lie below 0 by more than rounding and whose multipliers pi do not have
-//           pi.A_j <= 0 for every problem column (such a basis proves nothing), and when the
-//           iterations call the system feasible at a basis that the side confirmation refutes,
-//           unless its fresh sum is above the threshold with such multipliers (then infeasible)
+//   throws  ENumericallyUnstable when the second run too ends at a basis that proves nothing
+//           (the sum calls the system infeasible at a basis whose values lie below 0 by more
+//           than rounding and whose multipliers pi do not have pi.A_j <= 0 for every problem
+//           column, or the side confirmation refutes a "feasible" basis whose fresh sum is not
+//           above the threshold with such multipliers, which make it infeasible) or reaches the
+//           iteration cap
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
@@ -87,7 +92,13 @@ void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basis
 // optimum is checked against the problem as read before it is returned: when the iterations'
 // xB fails, xB from a fresh inversion of the final basis; when that fails too, further phase-2
 // iterations from the fresh inverse; when those end at an unsound optimum once more, the run
-// ends with ENumericallyUnstable (the run log keeps what was written).
+// ends with ENumericallyUnstable (the run log keeps what was written). When phase 1's second
+// run too ends at a "feasible" basis that a fresh inversion refutes, phase 2 starts from it
+// unconfirmed: an unbounded end then needs a final basis whose values (fresh and refined, or
+// solved from every equation as read) pass the final check. Where phase 2 would end with
+// ENumericallyUnstable, it runs once more from phase 1's basis, inverted afresh and again at
+// every exchange (its reports follow in the run log); when that run ends so too, or reaches
+// the iteration cap, the run ends with ENumericallyUnstable.
 //   writes  A, m, basisList, nonbasisList (in place); xB, z, infeasible, unbounded
 //   reads   n; b and c by value (the caller's stay as read)
 void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,

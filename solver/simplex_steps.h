@@ -90,8 +90,10 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
                    std::int32_t reinvertEvery, TTextFileWriter& log, TRowVector& xB, TReal& z,
                    TColVector& d, TInverse& Binv, bool& bounded, TIterationTally& tally);
 
-// RunPhase1 that also records, in trace, its exchanges, the equations dropped (numbers as
-// read) and whether its iterations met a cycle.
+// RunPhase1 that also records, in trace, its exchanges (of both runs), the equations dropped
+// (numbers as read) and whether its iterations met a cycle; where RunPhase1 would throw because
+// the second run's "feasible" basis is refuted, it sets trace.phase1Unconfirmed and goes on to
+// the walk from that basis.
 void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
                      TIndexList& nonbasisList, TInverse& Binv, bool& infeasible,
                      TTextFileWriter& log, TSolveTrace& trace);
@@ -108,10 +110,11 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
 //      refined values pass within the resolution of the arithmetic (SoundWithinResolution, each
 //      value below -NegativeSlack * max |xB| within ValueResolution of its error bound): it
 //      becomes xB, and z = cB.xB, sharpened as in step 1;
-//   3. else phase-2 iterations from the fresh inverse (their reports go to the run log); their
-//      result is checked in the same way, three times in all; an unbounded end leaves bounded
-//      false, which rests on the entering column, not on xB;
-//   4. else ENumericallyUnstable.
+//   3. else phase-2 iterations from the fresh inverse (their reports go to the run log), the
+//      second time with a fresh inversion at every exchange; their result is checked in the
+//      same way, three times in all; an unbounded end leaves bounded false, which rests on the
+//      entering column, not on xB;
+//   4. else ENumericallyUnstable, also when the second iterations reach the iteration cap.
 void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
                     const TRowVector& b, const TColVector& c, TIndexList& basisList,
                     TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,

@@ -31,6 +31,9 @@ struct TSolveTrace {
   // The smallest-index rule took over a call: at a repeated state ("Zyklus erkannt") or after
   // 10000 iterations ("Kein Ende nach 10000 Iterationen").
   bool cycling = false;
+  // Phase 1's iterations called the region feasible at a basis that a fresh inversion does not
+  // confirm: an outcome of phase 2 then stands only on a basis confirmed feasible by itself.
+  bool phase1Unconfirmed = false;
 };
 
 // What one press of Start owns, all zero at the start of the press.

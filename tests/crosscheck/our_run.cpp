@@ -121,6 +121,7 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   }
   int reports = 0;
   int exchanges = 0;
+  int phase1Calls = 0;  // reports less exchanges up to "Phase 1 beendet"
   int phase1Begun = 0;
   int phase1Ended = 0;
   int phase2 = 0;
@@ -135,6 +136,7 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
     phase1Begun += line == "Phase 1 laeuft ...";
     if (line == "Phase 1 beendet") {
       ++phase1Ended;
+      phase1Calls = reports - exchanges;
       run.phase1Z = lastZ;
     }
     phase2 += line == "Phase 2 wird gestartet !";
@@ -147,10 +149,13 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   if (phase1Begun != 1 || phase1Ended != 1 || phase2 != (feasible ? 1 : 0)) {
     run.faults.push_back("the run log does not hold each phase line once");
   }
-  // Each call of the iteration loop writes one report more than it makes exchanges; the final
-  // check continues phase 2 from a fresh inverse at most twice.
-  const int calls = reports - exchanges;
-  if (phase2 == 0 ? calls != 1 : (calls < 2 || calls > 4)) {
+  // Each call of the iteration loop writes one report more than it makes exchanges (a call
+  // stopped by the iteration cap as many). Phase 1 runs its iterations once more when the basis
+  // they end at proves nothing; the final check continues phase 2 from a fresh inverse at most
+  // twice, and phase 2 runs once more from phase 1's basis when the check refuses its end.
+  const int phase2Calls = reports - exchanges - phase1Calls;
+  if (phase1Calls < 1 || phase1Calls > 2 ||
+      (phase2 == 0 ? phase2Calls != 0 : (phase2Calls < 1 || phase2Calls > 6))) {
     run.faults.push_back("the run log has " + std::to_string(reports) + " reports for " +
                          std::to_string(exchanges) + " exchanges");
   }

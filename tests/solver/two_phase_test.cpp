@@ -366,9 +366,10 @@ TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
   ExpectOutcomeOrInstability("phase1-negative-basis-36x33.txt", false, true);
 }
 
-TEST(SolveTwoPhaseTest, GoesToPhase2FromNoBasisBelowZero) {
-  // An infeasible problem whose phase-1 updated inverse called a basis with values below 0
-  // feasible: phase 2 from it said unbounded. The run may end infeasible or unstable.
+TEST(SolveTwoPhaseTest, CallsNothingUnboundedFromABasisBelowZero) {
+  // An infeasible problem whose phase 1 calls a basis with values below 0 feasible, also with a
+  // fresh inverse at every exchange: phase 2 from it finds a ray, which proves nothing without a
+  // point of the region. The run may end infeasible or unstable.
   ExpectOutcomeOrInstability("phase1-feasible-below-zero-14x78.txt", true, false);
 }
 
