@@ -37,16 +37,17 @@ struct TSolveTrace {
 };
 
 // What one press of Start owns, all zero at the start of the press.
+// The reals come first and the small members last, so that the struct carries little padding.
 struct TWorkspace {
-  TCount m = 0;  // equations in play; phase 1 decreases it for every redundant equation
-  TCount n = 0;  // variables as read
   TMatrix A;
   TRowVector b;
   TColVector c;
-  TIndexList basisList;     // basisList(k): the column basic in row position k, k = 1..m
-  TIndexList nonbasisList;  // live part: the nonbasic columns
   TRowVector xB;            // xB(k): value of column basisList(k)
   TReal z = 0;              // objective value of the final basis
+  TIndexList basisList;     // basisList(k): the column basic in row position k, k = 1..m
+  TIndexList nonbasisList;  // live part: the nonbasic columns
+  TCount m = 0;             // equations in play; phase 1 decreases it for every redundant equation
+  TCount n = 0;             // variables as read
   bool infeasible = false;
   bool unbounded = false;
   TSolveTrace trace;
