@@ -99,11 +99,11 @@ bool WithinResolutionOfZero(const TRowVector& xB, TCount m) {
   return true;
 }
 
-// Phase 1's one rule for "the region is not empty" (and so for every equation the walk then
-// drops as redundant): the values xB of its basis show a point of the region when the
-// magnitudes of the artificial values sum to less than FeasibleAfterPhase1 admits and no value
-// lies below 0 beyond resolution. Their plain sum z proves nothing: artificial values below 0
-// (a basis that is no vertex of phase 1) bring it down to or below 0 at any residue.
+// Phase 1's one rule for "the region is not empty": true when the magnitudes of the artificial
+// values in xB sum below FeasibleAfterPhase1's threshold and no xB(i) lies below 0 beyond
+// resolution. It also stands behind every equation that the walk then drops as redundant (its
+// artificial value is within the threshold). The plain sum z would prove nothing: artificial
+// values below 0 (a basis that is no vertex of phase 1) bring it to or below 0 at any residue.
 bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
                         const TIndexList& basisList, TReal sumAbsB) {
   TReal artificial = 0;
