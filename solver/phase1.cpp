@@ -99,6 +99,21 @@ bool WithinResolutionOfZero(const TRowVector& xB, TCount m) {
   return true;
 }
 
+// Phase 1's one rule for "the region is not empty": true when the magnitudes of the artificial
+// values in xB sum below FeasibleAfterPhase1's threshold and no xB(i) lies below 0 beyond
+// resolution. It also stands behind every equation that the walk then drops as redundant (its
+// artificial value is within the threshold). The plain sum z would prove nothing: artificial
+// values below 0 (a basis that is no vertex of phase 1) bring it to or below 0 at any residue.
+bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
+                        const TIndexList& basisList, TReal sumAbsB) {
+  TReal artificial = 0;
+  for (int i = 1; i <= m; ++i) {
+    if (cPhase1(basisList(i)) != 0) artificial = std::fabs(xB(i)) + artificial;
+  }
+  CheckFp();
+  return FeasibleAfterPhase1(artificial, sumAbsB) && WithinResolutionOfZero(xB, m);
+}
+
 // True when the multipliers pi = cB.Binv of phase 1's basis have pi.A_j <= 0 for every problem
 // column j = 1..n but for what Eps and BeyondCancellation admit: with pi.b > 0 they prove that
 // no x >= 0 solves A.x = b.
@@ -186,18 +201,17 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
 
 // The iterations' updated inverse of an ill-conditioned basis can call the system feasible
 // while the basis is not: judged on the side from a fresh inversion of the final basis, with
-// refined values, the sum of the artificial values must pass FeasibleAfterPhase1 too and no
-// basic value may lie below 0 by more than rounding. Binv and xB stay as the iterations left
-// them.
+// refined values, they must show a point of the region too (ShowsFeasiblePoint). Binv and xB stay
+// as the iterations left them.
 bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& cPhase1,
                      const TIndexList& basisList, TReal sumAbsB, TInverse& fresh,
                      TRowVector& xFresh, TReal& zFresh) {
   InvertBasis(A, m, basisList, fresh);
   ComputeBasicValues(fresh, m, b, cPhase1, basisList, xFresh, zFresh);
-  bool feasible = FeasibleAfterPhase1(zFresh, sumAbsB) && WithinResolutionOfZero(xFresh, m);
+  bool feasible = ShowsFeasiblePoint(xFresh, m, cPhase1, basisList, sumAbsB);
   for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
     RefineBasicValues(A, m, b, cPhase1, basisList, fresh, xFresh, zFresh);
-    feasible = FeasibleAfterPhase1(zFresh, sumAbsB) && WithinResolutionOfZero(xFresh, m);
+    feasible = ShowsFeasiblePoint(xFresh, m, cPhase1, basisList, sumAbsB);
   }
   return feasible;
 }
@@ -258,19 +272,23 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
       // which the walk then uses.
       InvertBasis(A, m, basisList, Binv);
       ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
-      infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+      bool feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
       // An ill-conditioned final basis leaves the fresh values off by more than the threshold:
       // refine them on their residual (a genuine residue stays).
-      for (int step = 1; infeasible && step <= Phase1RefinementSteps; ++step) {
+      for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
         RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
-        infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+        feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
       }
-      // The residue proves the region empty at a basis whose values are >= 0, or by
+      infeasible = !feasible;
+      // The residue z > 0 proves the region empty at a basis whose values are >= 0, or by
       // multipliers pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0
       // has A.x = b. A basis that the iterations left below 0 by more than rounding, without
-      // such multipliers, proves nothing.
-      settled = !infeasible || WithinResolutionOfZero(xB, m) ||
-                ProvesInfeasible(A, m, n, cPhase1, basisList, Binv);
+      // such multipliers, proves nothing; nor do values that show neither a point nor a
+      // residue (artificial values below 0).
+      settled =
+          feasible ||
+          (!FeasibleAfterPhase1(z, sumAbsB) &&
+           (WithinResolutionOfZero(xB, m) || ProvesInfeasible(A, m, n, cPhase1, basisList, Binv)));
       trace.phase1Unconfirmed = false;
       if (!settled && last) throw ENumericallyUnstable();
     }

@@ -14,7 +14,9 @@ inline constexpr TReal RelativePivot = 1E-10L;
 // Scale of phase 1's verdict: the residue that phase 1 may leave per unit of sum |b_i|.
 inline constexpr TReal Phase1Residue = 1E-14L;
 
-// Phase 1 calls the system feasible when z < max(Eps, Phase1Residue * sum |b_i|).
+// Phase 1's threshold: a residue z >= max(Eps, Phase1Residue * sum |b_i|) is real. Phase 1 calls
+// the system feasible only at values whose artificial parts stay below it in magnitude
+// (ShowsFeasiblePoint in phase1.cpp).
 inline bool FeasibleAfterPhase1(TReal z, TReal sumAbsB) {
   const TReal scaled = Phase1Residue * sumAbsB;
   return z < (scaled > Eps ? scaled : Eps);
