@@ -73,9 +73,11 @@ void SharpenValues(const TFinalCheck& check, TCount m, const TColVector& c,
   CheckFp();
 }
 
-// True when the basis basisList(1..m) has values that pass the final check: from a fresh
-// inversion, refined on their residual up to RefinementSteps times, else solved from every
-// equation as read. Such values are a point of the region as read.
+// True when the basis basisList(1..m) has values that pass the final check accurately
+// (AccurateResidual): from a fresh inversion, refined on their residual up to RefinementSteps
+// times, else solved from every equation as read. Such values are a point of the region as read;
+// the final check's wider slack would also pass the residue of an empty region whose margin is
+// small beside large right-hand sides.
 bool ConfirmedFeasible(const TFinalCheck& check, const TMatrix& A, TCount m, const TRowVector& b,
                        const TColVector& c, const TIndexList& basisList) {
   const TZeroedPtr<TInverse> freshStorage = MakeZeroed<TInverse>();
@@ -85,11 +87,11 @@ bool ConfirmedFeasible(const TFinalCheck& check, const TMatrix& A, TCount m, con
   TReal z = 0;
   ComputeBasicValues(fresh, m, b, c, basisList, xB, z);
   for (int step = 0;; ++step) {
-    if (check.Sound(m, basisList, xB)) return true;
+    if (check.Accurate(m, basisList, xB)) return true;
     if (step == RefinementSteps) break;
     RefineBasicValues(A, m, b, c, basisList, fresh, xB, z);
   }
-  return check.SolveOnAllEquations(m, basisList, xB) && check.Sound(m, basisList, xB);
+  return check.SolveOnAllEquations(m, basisList, xB) && check.Accurate(m, basisList, xB);
 }
 
 }  // namespace
@@ -198,10 +200,11 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
           ConfirmOptimum(check, A, m, n, bWork, c, basisList, nonbasisList, log, xB, z, Binv,
                          bounded, tally);
         }
-        // A ray proves the objective unbounded only beside a point of the region: after an
-        // unconfirmed phase 1 the final basis must show one itself.
-        if (!bounded && trace.phase1Unconfirmed &&
-            !ConfirmedFeasible(check, A, m, bWork, c, basisList)) {
+        // After an unconfirmed phase 1 only the result itself can show that the region is not
+        // empty: an optimum by its listed values, a ray beside the point of its final basis.
+        if (trace.phase1Unconfirmed &&
+            !(bounded ? check.Accurate(m, basisList, xB)
+                      : ConfirmedFeasible(check, A, m, bWork, c, basisList))) {
           throw ENumericallyUnstable();
         }
         break;
