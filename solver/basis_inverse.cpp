@@ -267,7 +267,7 @@ bool Normalise(TWorkMatrix& W, TInverse& Binv, int m, int k, TNonzeroRuns& wRow,
 // each other row at once, every entry taking pivot k's operation and then pivot k + 1's, as the
 // two steps one after the other give them. A row exchange for pivot k + 1 before the rest of
 // pivot k's elimination exchanges the rows' multipliers of pivot k with them.
-void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Binv) {
+bool InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Binv) {
   if (m > MaxRows) RaiseRangeError();
   TWorkMatrix W;
   for (int i = 1; i <= m; ++i) {
@@ -282,11 +282,13 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
   TNonzeroRuns binvRow1;
   std::array<TReal, MaxRows> f;  // pivot k's multiplier of each row (offsets)
   std::array<TReal, MaxRows> g;  // pivot k + 1's
+  bool complete = true;          // no pivot skipped
   int k = 1;
   while (k <= m) {
     PivotRow(W, Binv, m, k);
     // A column without a usable pivot is skipped; Binv is then not the inverse of B.
     if (!Normalise(W, Binv, m, k, wRow, binvRow)) {
+      complete = false;
       ++k;
       continue;
     }
@@ -316,6 +318,7 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
     const TNonzeroRuns wRest = nextListed ? Without(wRow, k) : wRow;
     if (std::fabs(W(next, next)) <= Eps) {
       // Pivot k + 1 is skipped: the rest of pivot k's elimination alone.
+      complete = false;
       TRowOperations rows;
       for (int i = 1; i <= m; ++i) {
         if (f[row(i)] != 0) rows.Add(&W(i, 1), &Binv(i, 1), f[row(i)]);
@@ -386,6 +389,7 @@ void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Bin
     gRows.Apply(wNext, wRow1, binvNext, binvRow1);
     k += 2;
   }
+  return complete;
 }
 
 void UpdateInverse(TInverse& Binv, TCount m, TCount r, TRowVector y) {

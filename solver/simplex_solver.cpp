@@ -34,6 +34,30 @@ bool OptimalByFreshInverse(const TInverse& Binv, const TMatrix& A, TCount m, TCo
   return ChooseExchange(Binv, A, m, K, c, basisList, nonbasisList, xB, d, false, y).q == 0;
 }
 
+// True when every row i of B.X - I, column k of B being column basisList(k) of A, has
+// magnitudes summing to at most InverseResidual.
+bool InverseOfBasis(const TMatrix& A, TCount m, const TIndexList& basisList, const TInverse& X) {
+  bool inverse = true;
+  for (int i = 1; i <= m && inverse; ++i) {
+    TReal rowSum = 0;
+    for (int j = 1; j <= m; ++j) {
+      TReal entry = 0;
+      for (int k = 1; k <= m; ++k) entry = A(i, basisList(k)) * X(k, j) + entry;
+      rowSum = std::fabs(i == j ? entry - 1 : entry) + rowSum;
+    }
+    inverse = rowSum <= InverseResidual;
+  }
+  CheckFp();
+  return inverse;
+}
+
+// fresh := the inverse that the final check judges the basis with: a fresh inversion, or the
+// iterations' inverse Binv when the fresh inversion skipped a pivot and Binv is an inverse.
+void JudgingInverse(const TMatrix& A, TCount m, const TIndexList& basisList, const TInverse& Binv,
+                    TInverse& fresh) {
+  if (!InvertBasis(A, m, basisList, fresh) && InverseOfBasis(A, m, basisList, Binv)) fresh = Binv;
+}
+
 // True when every value xB(k) below -NegativeSlack * max |xB| lies within ValueResolution of
 // its error bound sum_i |Binv(k, i)| * (|b_i| + sum_j |A(i, basisList(j)) * xB(j)|).
 bool NegativesUnresolved(const TInverse& Binv, const TMatrix& A, TCount m, const TRowVector& b,
@@ -109,7 +133,7 @@ void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount
     }
     const TZeroedPtr<TInverse> freshStorage = MakeZeroed<TInverse>();  // 40 KB off the stack
     TInverse& fresh = *freshStorage;
-    InvertBasis(A, m, basisList, fresh);
+    JudgingInverse(A, m, basisList, Binv, fresh);
     if (OptimalByFreshInverse(fresh, A, m, n, c, basisList, nonbasisList, xB)) {
       if (check.Sound(m, basisList, xB)) {
         SharpenValues(check, m, c, basisList, xB, z);

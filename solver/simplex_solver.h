@@ -27,9 +27,10 @@
 // column basisList(k) of A (rows 1..m).
 //   reads   A; m and basisList by value
 //   writes  Binv(1..m, 1..m), overwritten; entries outside that block untouched
-//   note    a pivot column with no candidate above Eps is skipped, not reported
+//   returns false when a pivot column with no candidate above Eps was skipped: Binv is then
+//           not the inverse of B
 //   pre     1 <= m <= MaxRows
-void InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Binv);
+bool InvertBasis(const TMatrix& A, TCount m, TIndexList basisList, TInverse& Binv);
 
 // UpdateInverse: Binv := E * Binv, in place, when basis position r changes (y = Binv * a_q).
 //   E = I except column r:  -y(i)/y(r) for i != r,  1/y(r) at (r, r).

@@ -114,6 +114,14 @@ inline constexpr TReal AccurateResidual = 1E-12L;
 // value of an infeasible basis at 0.5 of it.
 inline constexpr TReal ValueResolution = 1E-15L;
 
+// The final check judges a basis with a fresh inverse. A fresh inversion that skipped a pivot
+// (partial pivoting may leave a real pivot of an ill-conditioned basis at or below Eps) is no
+// inverse; the iterations' inverse X then judges in its place when every row of B.X - I has
+// magnitudes summing to at most InverseResidual, which, being below 1, proves B regular and X
+// its inverse up to that fraction. An optimal basis whose fresh inversion left a pivot of 2.5E-12
+// skipped (row sums of B.X - I up to 3.1) had an iterations' inverse with row sums up to 1.5E-5.
+inline constexpr TReal InverseResidual = 1E-3L;
+
 // Phase 1 calls the region empty only at a basis whose values xB(i) are >= 0 but for rounding:
 // none may lie below -UnresolvedNegativeSlack * max |xB|, the final check's widest admission.
 inline bool NegativeBeyondResolution(TReal x, TReal xMax) {

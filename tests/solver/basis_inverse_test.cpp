@@ -110,7 +110,7 @@ TEST(InvertBasisTest, SkipsASingularColumnAndCarriesOn) {
   A(3, 3) = 4;
   TInverse Binv;
   ClearFpFlags();
-  InvertBasis(A, 3, List({1, 1, 3}), Binv);
+  EXPECT_FALSE(InvertBasis(A, 3, List({1, 1, 3}), Binv));  // reported as no inverse
   EXPECT_EQ(Binv(1, 2), 0.5L);  // rows 1 and 2 exchanged, row 1 normalised by 2
   EXPECT_EQ(Binv(2, 1), 1);
   EXPECT_EQ(Binv(2, 2), -0.5L);
@@ -122,7 +122,7 @@ TEST(InvertBasisTest, SkipsASingularColumnAndCarriesOn) {
     TMatrix D;
     D(1, 1) = 1;
     D(2, 2) = pivot;
-    InvertBasis(D, 2, List({1, 2}), Binv);
+    EXPECT_FALSE(InvertBasis(D, 2, List({1, 2}), Binv));
     EXPECT_EQ(Binv(2, 2), 1);
   }
 }
@@ -342,7 +342,7 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
       basisList(r) = static_cast<std::uint8_t>(q);
     }
     EXPECT_NO_THROW(CheckFp());
-    InvertBasis(A, static_cast<TCount>(m), basisList, got);
+    EXPECT_TRUE(InvertBasis(A, static_cast<TCount>(m), basisList, got));
     InvertBasisReference(A, m, basisList, want, false);
     InvertBasisReference(A, m, basisList, rowByRow, true);
     ExpectSameInverse(got, want, m, v);
@@ -353,7 +353,7 @@ TEST(BasisInverseTest, SkippingZerosMatchesThePlainLoopsExactly) {
       if (twice > m) continue;
       TIndexList singular = basisList;
       singular(twice) = singular(1);
-      InvertBasis(A, static_cast<TCount>(m), singular, got);
+      EXPECT_FALSE(InvertBasis(A, static_cast<TCount>(m), singular, got));
       InvertBasisReference(A, m, singular, rowByRow, true);
       ExpectSameBits(got, rowByRow, m);
     }
