@@ -200,9 +200,10 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
 }
 
 // The iterations' updated inverse of an ill-conditioned basis can call the system feasible
-// while the basis is not: judged on the side from a fresh inversion of the final basis, with
-// refined values, they must show a point of the region too (ShowsFeasiblePoint). Binv and xB stay
-// as the iterations left them.
+// while the basis is not: judged from a fresh inversion `fresh` of the final basis, with values
+// xFresh refined on their residual, they must show a point of the region too
+// (ShowsFeasiblePoint). Also the judge of a residue, which may be the rounding that the updates
+// of the inverse accumulated.
 bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& cPhase1,
                      const TIndexList& basisList, TReal sumAbsB, TInverse& fresh,
                      TRowVector& xFresh, TReal& zFresh) {
@@ -270,15 +271,9 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
       // The residue may be the rounding that the updates of the inverse accumulated: judge once
       // more by the sum of the artificial values from a fresh inversion of the final basis,
       // which the walk then uses.
-      InvertBasis(A, m, basisList, Binv);
-      ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
-      bool feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
       // An ill-conditioned final basis leaves the fresh values off by more than the threshold:
-      // refine them on their residual (a genuine residue stays).
-      for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
-        RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
-        feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
-      }
+      // they are refined on their residual (a genuine residue stays).
+      const bool feasible = FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, Binv, xB, z);
       infeasible = !feasible;
       // The residue z > 0 proves the region empty at a basis whose values are >= 0, or by
       // multipliers pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0
