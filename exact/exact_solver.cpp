@@ -450,8 +450,7 @@ std::vector<mpq_class> Multipliers(const TIntegerTableau& t, std::size_t row, in
   return y;
 }
 
-// From any basis: feasibility restored, phase 1, phase 2; the answer with its certificate.
-TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p) {
+TExactAnswer Solve(TIntegerTableau& t, const TExactProblem& p) {
   TExactAnswer answer;
   std::size_t none = t.Columns();
   int exchanges = RestoreFeasibility(t);
@@ -481,6 +480,15 @@ TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p) {
   answer.y = Multipliers(t, t.Phase2Row(), 0);
   for (mpq_class& value : answer.y) value /= t.Gamma();
   for (std::size_t j = 0; j < t.Columns(); ++j) answer.objective += p.c[j] * answer.x[j];
+  return answer;
+}
+
+// From any basis: feasibility restored, phase 1, phase 2; the answer with its certificate and
+// the final basis.
+TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p) {
+  TExactAnswer answer = Solve(t, p);
+  for (std::size_t i = 0; i < t.Rows(); ++i)
+    answer.basis.push_back(static_cast<int>(t.Basic(i)) + 1);
   return answer;
 }
 

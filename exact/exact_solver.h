@@ -33,6 +33,9 @@ struct TExactAnswer {
   std::vector<mpq_class> y;     // optimal: m duals with c - A^T y >= 0 and b.y = c.x;
                                 // infeasible: A^T y <= 0 and b.y > 0
   std::vector<mpq_class> ray;   // unbounded: n values >= 0 with A.ray = 0 and c.ray < 0
+  std::vector<int> basis;       // the final basis, as TFloatBasis::columns (an artificial
+                                // column stays basic in a redundant equation, or in phase 1's
+                                // basis for an empty region); a start for a later solve
   bool fromFloatBasis = false;  // the float run's final basis gave this answer unchanged
   int exchanges = 0;            // exchanges made after the float basis (or from phase 1's start)
 };
