@@ -523,8 +523,8 @@ class TFloatSearch {
   }
 
   // Pivots in the given basic columns (1-based, as in TFloatBasis) where a pivot is large
-  // enough, then runs both phases. Returns the basis reached, 1-based.
-  std::vector<int> Run(const std::vector<int>& start, int* exchanges) {
+  // enough. False when the basis reached has values below 0.
+  bool Start(const std::vector<int>& start) {
     for (const int column : start) {
       if (column < 1 || static_cast<std::size_t>(column) > n_) continue;
       const auto q = static_cast<std::size_t>(column) - 1;
@@ -539,6 +539,14 @@ class TFloatSearch {
       }
       if (row != NoRow) Pivot(row, q);
     }
+    for (std::size_t i = 0; i < m_; ++i) {
+      if (At(i, Rhs()) < -FeasibilityTolerance) return false;
+    }
+    return true;
+  }
+
+  // Both phases from the basis at hand. Returns the basis reached, 1-based.
+  std::vector<int> Run(int* exchanges) {
     *exchanges = 0;
     Iterate(m_, exchanges);
     if (At(m_, Rhs()) > -FeasibilityTolerance) {
@@ -634,14 +642,15 @@ class TFloatSearch {
   std::vector<bool> isBasic_;
 };
 
-// The float search's basis, from `start` when given. The floating-point status flags are
-// left as they were.
+// The float search's basis, from `start` when it is feasible there, else from the artificial
+// basis. The floating-point status flags are left as they were.
 std::vector<int> ProposedBasis(const TExactProblem& problem, const std::vector<int>& start,
                                int* exchanges) {
   std::fenv_t environment;
   std::feholdexcept(&environment);
   TFloatSearch search(problem);
-  std::vector<int> basis = search.Run(start, exchanges);
+  if (!search.Start(start)) search = TFloatSearch(problem);
+  std::vector<int> basis = search.Run(exchanges);
   std::fesetenv(&environment);
   return basis;
 }
