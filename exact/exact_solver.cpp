@@ -504,22 +504,32 @@ class TFloatSearch {
         width_(n_ + m_ + 1),
         cells_((m_ + 2) * width_, 0.0L),
         basic_(m_),
-        isBasic_(n_ + m_, false) {
+        isBasic_(n_ + m_, false),
+        original_(m_ * n_),
+        cost_(n_),
+        y_(m_) {
     for (std::size_t i = 0; i < m_; ++i) {
       const long double sign = sgn(p.b[i]) < 0 ? -1.0L : 1.0L;
       // Rows scaled to a largest entry of 1, so that one tolerance fits all of them.
       long double largest = 0;
       for (const mpq_class& a : p.A[i]) largest = std::fmax(largest, std::fabs(ToLongDouble(a)));
       const long double scale = largest > 0 && std::isfinite(largest) ? sign / largest : sign;
-      for (std::size_t j = 0; j < n_; ++j) At(i, j) = ToLongDouble(p.A[i][j]) * scale;
+      for (std::size_t j = 0; j < n_; ++j) {
+        At(i, j) = ToLongDouble(p.A[i][j]) * scale;
+        original_[i * n_ + j] = At(i, j);
+      }
       At(i, n_ + i) = 1;
       At(i, Rhs()) = ToLongDouble(p.b[i]) * scale;
+      feasibility_ = std::fmax(feasibility_, FeasibilityTolerance * std::fabs(At(i, Rhs())));
       basic_[i] = n_ + i;
       isBasic_[n_ + i] = true;
       for (std::size_t j = 0; j < n_; ++j) At(m_, j) -= At(i, j);
       At(m_, Rhs()) -= At(i, Rhs());
     }
-    for (std::size_t j = 0; j < n_; ++j) At(m_ + 1, j) = ToLongDouble(p.c[j]);
+    for (std::size_t j = 0; j < n_; ++j) {
+      cost_[j] = ToLongDouble(p.c[j]);
+      At(m_ + 1, j) = cost_[j];
+    }
   }
 
   // Pivots in the given basic columns (1-based, as in TFloatBasis) where a pivot is large
@@ -540,7 +550,7 @@ class TFloatSearch {
       if (row != NoRow) Pivot(row, q);
     }
     for (std::size_t i = 0; i < m_; ++i) {
-      if (At(i, Rhs()) < -FeasibilityTolerance) return false;
+      if (At(i, Rhs()) < -feasibility_) return false;
     }
     return true;
   }
@@ -549,7 +559,7 @@ class TFloatSearch {
   std::vector<int> Run(int* exchanges) {
     *exchanges = 0;
     Iterate(m_, exchanges);
-    if (At(m_, Rhs()) > -FeasibilityTolerance) {
+    if (At(m_, Rhs()) > -feasibility_) {
       for (std::size_t i = 0; i < m_; ++i) {
         if (basic_[i] < n_) continue;
         std::size_t best = NoRow;
@@ -570,8 +580,8 @@ class TFloatSearch {
 
  private:
   static constexpr long double PivotTolerance = 1e-9L;
-  static constexpr long double FeasibilityTolerance = 1e-9L;
-  static constexpr long double CostTolerance = 1e-11L;
+  static constexpr long double FeasibilityTolerance = 1e-12L;
+  static constexpr long double CostTolerance = 1e-12L;
 
   std::size_t Rhs() const { return n_ + m_; }
   long double& At(std::size_t row, std::size_t column) { return cells_[row * width_ + column]; }
@@ -595,16 +605,18 @@ class TFloatSearch {
     const int limit = 1000 + 20 * static_cast<int>(m_ + n_);
     int stalled = 0;
     while (*exchanges < limit) {
-      if (row == m_ && At(m_, Rhs()) > -FeasibilityTolerance) return;
-      long double largestCost = 0;
-      for (std::size_t j = 0; j < n_; ++j)
-        largestCost = std::fmax(largestCost, std::fabs(At(row, j)));
-      const long double tolerance = CostTolerance * std::fmax(1.0L, largestCost);
+      if (row == m_ && At(m_, Rhs()) > -feasibility_) return;
+      // The multipliers of this cost row (the artificial columns cost 1 in phase 1, 0 in
+      // phase 2), so that each price is judged against the size of the terms it comes from.
+      for (std::size_t i = 0; i < m_; ++i) y_[i] = (row == m_ ? 1.0L : 0.0L) - At(row, n_ + i);
       std::size_t s = NoRow;
       long double bestScore = 0;
       for (std::size_t j = 0; j < n_ && !(stalled >= StallLimit && s != NoRow); ++j) {
         const long double d = At(row, j);
-        if (isBasic_[j] || !(d < -tolerance)) continue;
+        if (isBasic_[j] || !(d < 0)) continue;
+        long double terms = row == m_ ? 0.0L : std::fabs(cost_[j]);
+        for (std::size_t i = 0; i < m_; ++i) terms += std::fabs(y_[i] * original_[i * n_ + j]);
+        if (!(d < -CostTolerance * terms)) continue;
         long double norm = 1;
         for (std::size_t i = 0; i < m_; ++i) norm += At(i, j) * At(i, j);
         const long double score = d * d / norm;
@@ -640,6 +652,10 @@ class TFloatSearch {
   std::vector<long double> cells_;
   std::vector<std::size_t> basic_;
   std::vector<bool> isBasic_;
+  std::vector<long double> original_;  // the scaled rows of A, m x n
+  std::vector<long double> cost_;
+  std::vector<long double> y_;
+  long double feasibility_ = FeasibilityTolerance;  // relative to the largest right-hand side
 };
 
 // The float search's basis, from `start` when it is feasible there, else from the artificial
