@@ -508,27 +508,40 @@ class TFloatSearch {
         original_(m_ * n_),
         cost_(n_),
         y_(m_) {
+    // Rows scaled to a largest entry of 1 (and b >= 0), then columns likewise (which changes
+    // the units of the variables, not the bases), so that one tolerance fits all entries and
+    // the pricing does not depend on the units the problem is written in.
+    std::vector<long double> rowScale(m_);
     for (std::size_t i = 0; i < m_; ++i) {
-      const long double sign = sgn(p.b[i]) < 0 ? -1.0L : 1.0L;
-      // Rows scaled to a largest entry of 1, so that one tolerance fits all of them.
       long double largest = 0;
       for (const mpq_class& a : p.A[i]) largest = std::fmax(largest, std::fabs(ToLongDouble(a)));
-      const long double scale = largest > 0 && std::isfinite(largest) ? sign / largest : sign;
+      rowScale[i] = largest > 0 && std::isfinite(largest) ? 1 / largest : 1;
+      if (sgn(p.b[i]) < 0) rowScale[i] = -rowScale[i];
       for (std::size_t j = 0; j < n_; ++j) {
-        At(i, j) = ToLongDouble(p.A[i][j]) * scale;
-        original_[i * n_ + j] = At(i, j);
+        original_[i * n_ + j] = ToLongDouble(p.A[i][j]) * rowScale[i];
+      }
+    }
+    for (std::size_t j = 0; j < n_; ++j) {
+      long double largest = 0;
+      for (std::size_t i = 0; i < m_; ++i) {
+        largest = std::fmax(largest, std::fabs(original_[i * n_ + j]));
+      }
+      const long double scale = largest > 0 && std::isfinite(largest) ? 1 / largest : 1;
+      for (std::size_t i = 0; i < m_; ++i) original_[i * n_ + j] *= scale;
+      cost_[j] = ToLongDouble(p.c[j]) * scale;
+      At(m_ + 1, j) = cost_[j];
+    }
+    for (std::size_t i = 0; i < m_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) {
+        At(i, j) = original_[i * n_ + j];
+        At(m_, j) -= At(i, j);
       }
       At(i, n_ + i) = 1;
-      At(i, Rhs()) = ToLongDouble(p.b[i]) * scale;
+      At(i, Rhs()) = ToLongDouble(p.b[i]) * rowScale[i];
+      At(m_, Rhs()) -= At(i, Rhs());
       feasibility_ = std::fmax(feasibility_, FeasibilityTolerance * std::fabs(At(i, Rhs())));
       basic_[i] = n_ + i;
       isBasic_[n_ + i] = true;
-      for (std::size_t j = 0; j < n_; ++j) At(m_, j) -= At(i, j);
-      At(m_, Rhs()) -= At(i, Rhs());
-    }
-    for (std::size_t j = 0; j < n_; ++j) {
-      cost_[j] = ToLongDouble(p.c[j]);
-      At(m_ + 1, j) = cost_[j];
     }
   }
 
