@@ -255,31 +255,34 @@ TEST(CertificateCheckTest, RejectsWrongCertificates) {
 
 namespace {
 
-// The Klee-Minty cube of dimension d with slacks: min -sum 2^(d-j) x(j) subject to
-// sum over j < i of 2^(i-j+1) x(j) + x(i) + s(i) = 5^i; the optimum is -5^d at x(d) = 5^d.
-std::string KleeMinty(int d) {
+// The Klee-Minty cube of dimension d and base B with slacks: min -sum B^(d-j) x(j) subject to
+// 2 sum over j < i of B^(i-j) x(j) + x(i) + s(i) = B^(2(i-1)); the optimum is -B^(2(d-1)) at
+// x(d) = B^(2(d-1)).
+mpz_class Power(int base, int exponent) {
+  mpz_class value;
+  mpz_ui_pow_ui(value.get_mpz_t(), static_cast<unsigned long>(base),
+                static_cast<unsigned long>(exponent));
+  return value;
+}
+
+std::string KleeMinty(int d, int base) {
   std::string text = std::to_string(d) + " " + std::to_string(2 * d) + "\n";
   for (int i = 1; i <= d; ++i) {
     for (int j = 1; j <= 2 * d; ++j) {
-      const mpz_class a = j < i ? mpz_class(mpz_class(1) << static_cast<mp_bitcnt_t>(i - j + 1))
-                                : mpz_class(j == i || j == d + i ? 1 : 0);
+      const mpz_class a =
+          j < i ? mpz_class(2 * Power(base, i - j)) : (j == i || j == d + i ? 1 : 0);
       text += a.get_str() + " ";
     }
-    mpz_class b;
-    mpz_ui_pow_ui(b.get_mpz_t(), 5, static_cast<unsigned long>(i));
-    text += b.get_str() + "\n";
+    text += Power(base, 2 * (i - 1)).get_str() + "\n";
   }
   for (int j = 1; j <= 2 * d; ++j) {
-    const mpz_class cost = j <= d ? mpz_class(mpz_class(1) << static_cast<mp_bitcnt_t>(d - j)) : 0;
-    text += mpz_class(-cost).get_str() + (j < 2 * d ? " " : "\n");
+    text += (j <= d ? mpz_class(-Power(base, d - j)).get_str() : "0") + (j < 2 * d ? " " : "\n");
   }
   return text;
 }
 
-std::string KleeMintyOptimum(int d) {
-  mpz_class value;
-  mpz_ui_pow_ui(value.get_mpz_t(), 5, static_cast<unsigned long>(d));
-  return mpz_class(-value).get_str();
+std::string KleeMintyOptimum(int d, int base) {
+  return mpz_class(-Power(base, 2 * (d - 1))).get_str();
 }
 
 struct HardCase {
@@ -337,9 +340,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Built against the largest reduced cost (and slow for the smallest index): 2^d
         // corners on the way.
-        HardCase{"klee_minty_3", KleeMinty(3), Optimal, KleeMintyOptimum(3)},
-        HardCase{"klee_minty_12", KleeMinty(12), Optimal, KleeMintyOptimum(12)},
-        HardCase{"klee_minty_33", KleeMinty(33), Optimal, KleeMintyOptimum(33)},
+        HardCase{"klee_minty_3", KleeMinty(3, 2), Optimal, KleeMintyOptimum(3, 2)},
+        HardCase{"klee_minty_12", KleeMinty(12, 3), Optimal, KleeMintyOptimum(12, 3)},
+        HardCase{"klee_minty_33", KleeMinty(33, 2), Optimal, KleeMintyOptimum(33, 2)},
+        // The largest of base 10 whose numbers fit a token of the file (10^62: 63 digits).
+        HardCase{"klee_minty_32_base_10", KleeMinty(32, 10), Optimal, KleeMintyOptimum(32, 10)},
         // Beale's example, which cycles under the largest-reduced-cost rule; the optimum -5/4
         // at x4 = x6 = 1, x1 = 3/4.
         HardCase{"beale",
