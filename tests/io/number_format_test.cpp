@@ -1,4 +1,5 @@
 #include "io/number_format.h"
+#include "tests/support/number_format_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,13 @@ TEST(FormatGeneralTest, MatchesTwoStageRoundingOfTheExactExpansion) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+// The exact fast digit generation against the formatter it replaced, byte for byte, on every
+// kind of edge (number_format_soak runs the same comparison on 10^7 values).
+TEST(FormatTest, AgreesWithTheFormerFormatter) {
+  std::string report;
+  EXPECT_EQ(CompareFormattersWithOracle(20261217, 200000, 10, report), 0) << report;
 }
 
 }  // namespace
