@@ -127,11 +127,11 @@ std::uint64_t DividePow10(std::uint64_t n, int k) {
 }
 
 // p / 2^s rounded to nearest even, for 1 <= s <= 127.
+// With p = q * 2^s + r, adding 2^(s-1) - 1 and the lowest bit of q carries into q exactly when
+// r > 2^(s-1), or r = 2^(s-1) and q is odd. Every caller has p + 2^(s-1) < 2^128.
 TUInt128 ShiftRoundHalfEven(TUInt128 p, int s) {
-  const TUInt128 q = p >> s;
-  const TUInt128 rest = p & ((TUInt128{1} << s) - 1);
-  const TUInt128 half = TUInt128{1} << (s - 1);
-  return (rest > half || (rest == half && (q & 1) != 0)) ? q + 1 : q;
+  const TUInt128 odd = (p >> s) & 1;
+  return (p + ((TUInt128{1} << (s - 1)) - 1) + odd) >> s;
 }
 
 // The first rounding stage: magnitude = digits * 10^-decimals (decimals < 0 stands for
@@ -213,6 +213,27 @@ void WriteDigits(std::uint64_t v, int count, char* end) {
   if (count > 0) {
     end[-1] = static_cast<char>('0' + v % 10);
   }
+}
+
+// The eight decimal digits of v < 10^8 (leading zeros included) as eight bytes of 0..9 in the
+// order of memory, all at once: the two halves of four digits, their pairs and their digits
+// are split in the lanes of one 64-bit word, each division a multiplication and a shift that
+// is exact for the lane's range (y / 100 = y * 10486 >> 20 for y < 10^4, z / 10 =
+// z * 103 >> 10 for z < 100).
+[[gnu::always_inline]] inline std::uint64_t EightDigitValues(std::uint64_t v) {
+  const std::uint64_t halves = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t high2 = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t pairs = ((halves - 100 * high2) << 16) | high2;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  return ((pairs - 10 * tens) << 8) | tens;
+}
+
+constexpr std::uint64_t AsciiZeros = 0x3030303030303030ULL;
+
+// Digits of the number whose EightDigitValues are `values`: the leading zero bytes are the
+// low ones; at least one digit.
+int DigitsOfEight(std::uint64_t values) {
+  return 8 - (__builtin_ctzll(values | (std::uint64_t{1} << 56)) >> 3);
 }
 
 // A field of up to LocalField characters (every number of the run log) is put together in a
@@ -339,8 +360,11 @@ TLeading LeadingDigits(TBinary x, long double magnitude) {
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
-  const TBinary x = Decompose(value);
+namespace {
+
+// Every case but the common one of AppendFixed.
+[[gnu::noinline]] void AppendFixedGeneral(std::string& out, TBinary x, long double value, int width,
+                                          int decimals) {
   if (x.biased == SpecialExponent) {
     // Infinities have a significand of just the integer bit; everything else is a NaN.
     const bool infinite = (x.m << 1) == 0;
@@ -387,9 +411,9 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
                              static_cast<std::size_t>(integerZeros) +
                              (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
-  const std::size_t field =
-      width > 0 && static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width)
-                                                            : length;
+  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
+                                ? static_cast<std::size_t>(width)
+                                : length;
 
   // All but the fraction's zeros fit in LocalField characters (at most 1 + 37 + 1 + 17).
   char buffer[LocalField + StoreRoom];
@@ -426,6 +450,61 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   }
 }
 
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+  const TBinary x = Decompose(value);
+  const int s = -x.e;
+  // The common case of the run log: |value| < 2^26 (below 10^8; zeros, subnormals and
+  // infinities' and NaNs' exponents excluded by s), 0 to 8 decimals, a field of up to 48.
+  constexpr int ShortField = 48;
+  if (s >= 38 && static_cast<unsigned>(decimals) <= 8 && width <= ShortField) {
+    // Stage 1 in units of 10^(k - 18) for k integer digits (k = 1 below 10: units of 1E-17),
+    // m * 10^(18 - k) < 2^121; a shift of 128 or more leaves less than 1/2.
+    const std::uint64_t integerPart = s < 64 ? x.m >> s : 0;
+    const int k = DecimalDigits64(integerPart);
+    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(StageOneDigits - k)];
+    // Rounded half-even: r holds the quotient and the bit of 1/2 below it; the rest below that
+    // bit decides a tie.
+    std::uint64_t stageOne = 0;
+    if (s < 128) {
+      const auto r = static_cast<std::uint64_t>(p >> (s - 1));
+      const bool above = static_cast<TUInt128>(p << (129 - s)) != 0;
+      stageOne = (r >> 1) + (r & ((r >> 1) | (above ? 1 : 0)) & 1);
+    }
+    // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
+    const int cut = StageOneDigits - k - decimals;
+    const std::uint64_t kept =
+        DividePow10(stageOne + Pow10u[static_cast<std::size_t>(cut)] / 2, cut);
+    const std::uint64_t integer = DividePow10(kept, decimals);
+    const std::uint64_t fraction = kept - integer * Pow10u[static_cast<std::size_t>(decimals)];
+    const std::uint64_t integerText = EightDigitValues(integer);
+    const int integerDigits = DigitsOfEight(integerText);
+    const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+    const int field = width > length ? width : length;
+    // Written from the field's end leftwards in stores of eight characters; what a store puts
+    // before its digits is overwritten by the next part, and the blanks restored at last.
+    char buffer[8 + ShortField + 8];
+    char* const start = buffer + 8;
+    std::memset(start, ' ', ShortField);
+    char* q = start + field;
+    if (decimals > 0) {
+      const std::uint64_t fractionText = EightDigitValues(fraction) + AsciiZeros;
+      std::memcpy(q - 8, &fractionText, 8);
+      q -= decimals + 1;
+      *q = '.';
+    }
+    const std::uint64_t text = integerText + AsciiZeros;
+    std::memcpy(q - 8, &text, 8);
+    q -= integerDigits;
+    if (x.negative) *--q = '-';
+    std::memcpy(q - 8, "        ", 8);
+    out.append(start, static_cast<std::size_t>(field));
+    return;
+  }
+  AppendFixedGeneral(out, x, value, width, decimals);
+}
+
 void AppendInt(std::string& out, long long value, int width) {
   const bool negative = value < 0;
   // Negate in unsigned arithmetic so that the most negative value stays exact.
@@ -437,9 +516,9 @@ void AppendInt(std::string& out, long long value, int width) {
     out.append(static_cast<std::size_t>(width) - length, ' ');
     width = 0;
   }
-  const std::size_t field =
-      width > 0 && static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width)
-                                                            : length;
+  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
+                                ? static_cast<std::size_t>(width)
+                                : length;
   char buffer[LocalField];
   std::memset(buffer, ' ', LocalField);
   WriteDigits(magnitude, digits, buffer + field);

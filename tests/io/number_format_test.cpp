@@ -1,5 +1,4 @@
 #include "io/number_format.h"
-#include "tests/support/number_format_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/number_format_oracle.h"
 
 namespace {
 

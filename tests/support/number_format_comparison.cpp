@@ -41,13 +41,23 @@ class TValueSource {
     const long double v = Magnitude();
     return Below(2) == 0 ? v : -v;
   }
-  int Width() { return Below(8) == 0 ? static_cast<int>(Below(80)) - 4 : static_cast<int>(Below(25)); }
+  int Width() {
+    return Below(8) == 0 ? static_cast<int>(Below(80)) - 4 : static_cast<int>(Below(25));
+  }
   int Decimals() {
     switch (Below(16)) {
-      case 0: return static_cast<int>(Below(80)) - 4;
-      case 1: case 2: case 3: case 4: return 3;
-      case 5: case 6: return 2;
-      default: return static_cast<int>(Below(21));
+      case 0:
+        return static_cast<int>(Below(80)) - 4;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+        return 3;
+      case 5:
+      case 6:
+        return 2;
+      default:
+        return static_cast<int>(Below(21));
     }
   }
   long long Integer() {
@@ -57,7 +67,9 @@ class TValueSource {
 
  private:
   std::uint64_t Below(std::uint64_t n) { return random_() % n; }
-  int Between(int low, int high) { return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1))); }
+  int Between(int low, int high) {
+    return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1)));
+  }
   std::uint64_t Significand() { return random_() | (std::uint64_t{1} << 63); }
 
   long double Magnitude() {
@@ -76,7 +88,8 @@ class TValueSource {
         return static_cast<long double>(random_() >> Below(64));
       case 5: {  // exact ties of the first stage below 10: odd multiples of 2^-18
         const auto j = Below(10ULL << 17);
-        return Nudge(std::ldexp(static_cast<long double>(2 * j + 1), -18), Below(2) == 0 ? 0 : nudge);
+        return Nudge(std::ldexp(static_cast<long double>(2 * j + 1), -18),
+                     Below(2) == 0 ? 0 : nudge);
       }
       case 6: {  // exact ties at 18 significant digits: odd multiples of 2^(k-19), k digits
         const int k = Between(2, 18);
@@ -88,19 +101,20 @@ class TValueSource {
       }
       case 7: {  // ties above 10^18: odd multiples of 5 * 10^t
         const int t = Between(0, 18);
-        const long double v = static_cast<long double>(2 * Below(1000000000000000000ULL) + 1) *
-                              5 * Power10(t);
+        const long double v =
+            static_cast<long double>(2 * Below(1000000000000000000ULL) + 1) * 5 * Power10(t);
         return Nudge(v, Below(2) == 0 ? 0 : nudge);
       }
       case 8: {  // halves of the last kept decimal, a few units of the last place either way
-        const long double v = static_cast<long double>(Below(100000000ULL) * 10 + 5) /
-                              Power10(Between(1, 19));
+        const long double v =
+            static_cast<long double>(Below(100000000ULL) * 10 + 5) / Power10(Between(1, 19));
         return Nudge(v, nudge);
       }
       case 9: {  // carries such as 9.9996 with 3 decimals
         const int p = Between(-3, 20);
         const int d = Between(0, 17);
-        return Nudge(Power10(p) - 4 * Power10(-d - 1) * static_cast<long double>(Between(1, 2)), nudge);
+        return Nudge(Power10(p) - 4 * Power10(-d - 1) * static_cast<long double>(Between(1, 2)),
+                     nudge);
       }
       case 10:  // powers of ten
         return Nudge(Power10(Between(-30, 40)), nudge);
@@ -108,10 +122,14 @@ class TValueSource {
         return Nudge(std::ldexp(1.0L, 120), Between(-4, 4));
       case 12:  // the general form's boundaries: 1E-4, 1E15, 0.01, 1
         switch (Below(4)) {
-          case 0: return Nudge(0.0001L - 5E-20L * static_cast<long double>(Below(3)), nudge);
-          case 1: return Nudge(1E15L - 0.5L * static_cast<long double>(Below(2)), nudge);
-          case 2: return Nudge(0.01L, nudge);
-          default: return Nudge(1.0L, nudge);
+          case 0:
+            return Nudge(0.0001L - 5E-20L * static_cast<long double>(Below(3)), nudge);
+          case 1:
+            return Nudge(1E15L - 0.5L * static_cast<long double>(Below(2)), nudge);
+          case 2:
+            return Nudge(0.01L, nudge);
+          default:
+            return Nudge(1.0L, nudge);
         }
       default: {  // specials and extremes
         constexpr long double Table[] = {
