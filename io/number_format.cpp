@@ -45,6 +45,17 @@ constexpr std::array<std::uint64_t, 20> MakeSmallPowersOfTen() {
 
 constexpr std::array<std::uint64_t, 20> Pow10u = MakeSmallPowersOfTen();
 
+// 10^k / 2, for rounding half up at 10^k (0 for k = 0).
+constexpr std::array<std::uint64_t, 20> MakeHalvesOfPowersOfTen() {
+  std::array<std::uint64_t, 20> halves{};
+  for (std::size_t k = 0; k < halves.size(); ++k) halves[k] = Pow10u[k] / 2;
+  return halves;
+}
+
+constexpr std::array<std::uint64_t, 20> HalfPow10 = MakeHalvesOfPowersOfTen();
+
+constexpr std::uint64_t EightDigitLimit = 100000000;  // 10^8
+
 // Decimals of the first rounding stage below 10 (units of 1E-17) and significant digits of it
 // from 10 up.
 constexpr int StageOneDecimals = 17;
@@ -475,32 +486,37 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
     const int cut = StageOneDigits - k - decimals;
     const std::uint64_t kept =
-        DividePow10(stageOne + Pow10u[static_cast<std::size_t>(cut)] / 2, cut);
-    const std::uint64_t integer = DividePow10(kept, decimals);
-    const std::uint64_t fraction = kept - integer * Pow10u[static_cast<std::size_t>(decimals)];
-    const std::uint64_t integerText = EightDigitValues(integer);
-    const int integerDigits = DigitsOfEight(integerText);
-    const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
-    const int field = width > length ? width : length;
-    // Written from the field's end leftwards in stores of eight characters; what a store puts
-    // before its digits is overwritten by the next part, and the blanks restored at last.
-    char buffer[8 + ShortField + 8];
-    char* const start = buffer + 8;
-    std::memset(start, ' ', ShortField);
-    char* q = start + field;
-    if (decimals > 0) {
-      const std::uint64_t fractionText = EightDigitValues(fraction) + AsciiZeros;
-      std::memcpy(q - 8, &fractionText, 8);
-      q -= decimals + 1;
-      *q = '.';
+        DividePow10(stageOne + HalfPow10[static_cast<std::size_t>(cut)], cut);
+    if (kept < EightDigitLimit) {
+      // All digits from one conversion: the fraction is the last d of the eight, the integer
+      // part (at least one digit) the ones before.
+      const std::uint64_t digits = EightDigitValues(kept);
+      const int keptDigits = DigitsOfEight(digits);
+      const int integerDigits = keptDigits > decimals ? keptDigits - decimals : 1;
+      const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+      const int field = width > length ? width : length;
+      // Written from the field's end leftwards in stores of eight characters; what a store
+      // puts before its digits is overwritten by the next part, and the blanks restored last.
+      char buffer[8 + ShortField + 8];
+      char* const start = buffer + 8;
+      std::memset(start, ' ', ShortField);
+      char* q = start + field;
+      const std::uint64_t text = digits + AsciiZeros;
+      std::memcpy(q - 8, &text, 8);
+      if (decimals > 0) {
+        q -= decimals + 1;
+        *q = '.';
+        // The integer digits moved left past the point; with 8 decimals the integer part is 0.
+        const std::uint64_t integerText =
+            decimals < 8 ? text << (8 * static_cast<unsigned>(decimals)) : AsciiZeros;
+        std::memcpy(q - 8, &integerText, 8);
+      }
+      q -= integerDigits;
+      if (x.negative) *--q = '-';
+      std::memcpy(q - 8, "        ", 8);
+      out.append(start, static_cast<std::size_t>(field));
+      return;
     }
-    const std::uint64_t text = integerText + AsciiZeros;
-    std::memcpy(q - 8, &text, 8);
-    q -= integerDigits;
-    if (x.negative) *--q = '-';
-    std::memcpy(q - 8, "        ", 8);
-    out.append(start, static_cast<std::size_t>(field));
-    return;
   }
   AppendFixedGeneral(out, x, value, width, decimals);
 }
@@ -510,6 +526,24 @@ void AppendInt(std::string& out, long long value, int width) {
   // Negate in unsigned arithmetic so that the most negative value stays exact.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  constexpr int ShortField = 48;
+  if (magnitude < EightDigitLimit && width <= ShortField) {
+    // As in AppendFixed: eight digits in one store, then the sign and the blanks before them.
+    const std::uint64_t text = EightDigitValues(magnitude);
+    const int digits = DigitsOfEight(text);
+    const int length = digits + (negative ? 1 : 0);
+    const int field = width > length ? width : length;
+    char buffer[8 + ShortField];
+    char* const start = buffer + 8;
+    std::memset(start, ' ', ShortField);
+    const std::uint64_t ascii = text + AsciiZeros;
+    std::memcpy(start + field - 8, &ascii, 8);
+    char* q = start + field - digits;
+    if (negative) *--q = '-';
+    std::memcpy(q - 8, "        ", 8);
+    out.append(start, static_cast<std::size_t>(field));
+    return;
+  }
   const int digits = DecimalDigits64(magnitude);
   const std::size_t length = static_cast<std::size_t>(digits) + (negative ? 1 : 0);
   if (width > 0 && static_cast<std::size_t>(width) > LocalField) {
