@@ -1,10 +1,12 @@
 #include "io/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 // Both forms work on the exact binary value m * 2^e of the 80-bit number (64-bit significand
@@ -240,6 +242,7 @@ void WriteDigits(std::uint64_t v, int count, char* end) {
 }
 
 constexpr std::uint64_t AsciiZeros = 0x3030303030303030ULL;
+constexpr std::uint64_t Blanks = 0x2020202020202020ULL;
 
 // Digits of the number whose EightDigitValues are `values`: the leading zero bytes are the
 // low ones; at least one digit.
@@ -266,7 +269,7 @@ void AppendRightAligned(std::string& out, const char* text, std::size_t length, 
 // d0.d1...d17 * 10^X. The separator that the C library prints depends on the process locale,
 // so only the digits are taken from its text; every digit the text would lack reads 0.
 int PrintLeadingDigits(long double magnitude, char (&digits)[PrintedDigits]) {
-  std::memset(digits, '0', PrintedDigits);
+  std::fill(std::begin(digits), std::end(digits), '0');
   char text[64];
   std::snprintf(text, sizeof text, "%.17Le", magnitude);
   int count = 0;
@@ -513,7 +516,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
       }
       q -= integerDigits;
       if (x.negative) *--q = '-';
-      std::memcpy(q - 8, "        ", 8);
+      std::memcpy(q - 8, &Blanks, 8);
       out.append(start, static_cast<std::size_t>(field));
       return;
     }
@@ -540,7 +543,7 @@ void AppendInt(std::string& out, long long value, int width) {
     std::memcpy(start + field - 8, &ascii, 8);
     char* q = start + field - digits;
     if (negative) *--q = '-';
-    std::memcpy(q - 8, "        ", 8);
+    std::memcpy(q - 8, &Blanks, 8);
     out.append(start, static_cast<std::size_t>(field));
     return;
   }

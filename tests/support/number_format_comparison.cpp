@@ -68,7 +68,8 @@ class TValueSource {
  private:
   std::uint64_t Below(std::uint64_t n) { return random_() % n; }
   int Between(int low, int high) {
-    return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1)));
+    const int span = high - low + 1;
+    return low + static_cast<int>(Below(static_cast<std::uint64_t>(span)));
   }
   std::uint64_t Significand() { return random_() | (std::uint64_t{1} << 63); }
 
