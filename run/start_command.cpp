@@ -1,4 +1,4 @@
-#include "ui/start_command.h"
+#include "run/start_command.h"
 
 #include <memory>
 #include <string>
