@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "io/number_format.h"
+#include "platform/number_format.h"
 #include "tests/support/number_format_oracle.h"
 
 namespace {
