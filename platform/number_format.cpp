@@ -478,13 +478,14 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     const std::uint64_t integerPart = s < 64 ? x.m >> s : 0;
     const int k = DecimalDigits64(integerPart);
     const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(StageOneDigits - k)];
-    // Rounded half-even: r holds the quotient and the bit of 1/2 below it; the rest below that
-    // bit decides a tie.
+    // Rounded half-even: r holds the quotient and the bit of 1/2 below it. Rounded half up
+    // first; only an even quotient with the half bit set asks whether the rest below the bit
+    // is 0 (a tie, rounded down to the even quotient).
     std::uint64_t stageOne = 0;
     if (s < 128) {
       const auto r = static_cast<std::uint64_t>(p >> (s - 1));
-      const bool above = static_cast<TUInt128>(p << (129 - s)) != 0;
-      stageOne = (r >> 1) + (r & ((r >> 1) | (above ? 1 : 0)) & 1);
+      stageOne = (r >> 1) + (r & 1);
+      if ((r & 3) == 1 && static_cast<TUInt128>(p << (129 - s)) == 0) --stageOne;
     }
     // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
     const int cut = StageOneDigits - k - decimals;
