@@ -226,9 +226,8 @@ void BM_ExactDenseDecimal(benchmark::State& state) {
       state.range(2) != 0);
 }
 
-// Wide-range problems of the cross-check's generator (seed, index): the seven of issue 17
-// that the float run answered wrongly or not at all, and the largest wide-range ones among
-// the first 400 of the cross-check's own seed.
+// Wide-range problems of the cross-check's generator (seed, index): seven of seeds 41..45
+// that the float run answered wrongly or not at all.
 void BM_ExactWideRange(benchmark::State& state) {
   const TProblemData p = GenerateProblem(static_cast<std::uint64_t>(state.range(0)),
                                          static_cast<std::uint64_t>(state.range(1)));
