@@ -121,6 +121,7 @@ class TIntegerTableau {
     for (const mpq_class& cost : p.c)
       mpz_lcm(gamma_.get_mpz_t(), gamma_.get_mpz_t(), cost.get_den_mpz_t());
     for (std::size_t j = 0; j < n_; ++j) At(Phase2Row(), j) = ScaledInteger(p.c[j], gamma_);
+    SetUnits();
   }
 
   std::size_t Rows() const { return m_; }
@@ -144,6 +145,9 @@ class TIntegerTableau {
     return value;
   }
   const mpz_class& Sigma(std::size_t row) const { return sigma_[row]; }
+  // The unit of a column for the pricing, as a power of 2: its largest entry once every row is
+  // scaled to a largest entry of 1 (the auxiliary column: 1).
+  long Unit(std::size_t column) const { return unit_[column]; }
   const mpz_class& Gamma() const { return gamma_; }
 
   // The auxiliary column as -D in `rows`, 0 elsewhere and in both cost rows: the column of
@@ -190,6 +194,28 @@ class TIntegerTableau {
   }
 
  private:
+  void SetUnits() {
+    unit_.assign(width_, 0);
+    std::vector<bool> seen(n_, false);
+    for (std::size_t i = 0; i < m_; ++i) {
+      long double rowLargest = 0;
+      bool any = false;
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (sgn(At(i, j)) == 0) continue;
+        const long double size = Log2(At(i, j).get_mpz_t());
+        if (!any || size > rowLargest) rowLargest = size;
+        any = true;
+      }
+      unit_[n_ + i] = -std::lround(rowLargest);
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (sgn(At(i, j)) == 0) continue;
+        const long size = std::lround(Log2(At(i, j).get_mpz_t()) - rowLargest);
+        if (!seen[j] || size > unit_[j]) unit_[j] = size;
+        seen[j] = true;
+      }
+    }
+  }
+
   static mpz_class ScaledInteger(const mpq_class& value, const mpz_class& scale) {
     return mpz_class(value.get_num() * (scale / value.get_den()));
   }
@@ -204,16 +230,23 @@ class TIntegerTableau {
   mpz_class gamma_;
   mpz_class d_;
   bool auxiliaryInUse_ = false;
+  std::vector<long> unit_;  // log2 of the largest entry of each column, rows scaled to 1
 };
 
 // The steepest-edge measure of column j against reduced cost `cost` (stored, so D times the
-// true one): log2 of cost^2 / (D^2 + sum of T(i, j)^2), the squared rate of change of the
-// objective per unit of distance along the edge. D cancels out of the ratio.
+// true one), with every variable measured in its column's unit u: log2 of
+// cost^2 / (D^2 u(j)^2 + sum of T(i, j)^2 u(basic i)^2), the squared rate of change of the
+// objective per unit of distance along the edge. D cancels out of the ratio; the units make
+// the choice independent of the scales the problem is written in.
 long double EdgeScore(const TIntegerTableau& t, std::size_t j, const mpz_class& cost) {
   std::vector<TMagnitude> terms;
   terms.reserve(t.Rows() + 1);
   terms.push_back(Magnitude(t.D().get_mpz_t()));
-  for (std::size_t i = 0; i < t.Rows(); ++i) terms.push_back(Magnitude(t.At(i, j).get_mpz_t()));
+  terms.back().exponent += t.Unit(j);
+  for (std::size_t i = 0; i < t.Rows(); ++i) {
+    terms.push_back(Magnitude(t.At(i, j).get_mpz_t()));
+    terms.back().exponent += t.Unit(t.Basic(i));
+  }
   return 2.0L * Log2(cost.get_mpz_t()) - Log2SumOfSquares(terms);
 }
 
