@@ -3,9 +3,10 @@
 // two-phase simplex method on an integer-preserving tableau (Bareiss pivoting: every entry is
 // kept as D times the true entry, D the determinant of the basis, so all arithmetic is on
 // integers with exact divisions). The entering column is chosen by steepest edge (the largest
-// decrease of the objective per unit of distance along the edge, compared through the leading
-// bits of the exact entries); after a run of exchanges that leave the point where it is, by the
-// smallest-index rule, which cannot cycle, until the point moves again.
+// decrease of the objective per unit of distance along the edge, each variable measured in the
+// unit of its column, compared through the leading bits of the exact entries); after a run of
+// exchanges that leave the point where it is, by the smallest-index rule, which cannot cycle,
+// until the point moves again.
 //
 // It starts from the final basis of the floating-point run when that basis is usable: its
 // columns are pivoted in; when that basis is feasible and optimal (or, for an empty region,
