@@ -54,11 +54,14 @@ void LoadExactModule() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) throw EExactModuleMissing("der Programmordner ist unbekannt");
   const std::string installed = folder + SIMPLEX_EXACT_MODULE_DIR "/" + ModuleName;
-  void* handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Functions are bound at their first call: GMP exports some 350, and binding them all at the
+  // load cost more than the whole exact answer to a small problem. The module and GMP come with
+  // the package, built against each other.
+  void* handle = dlopen(installed.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     // Named after the installed place, where the module belongs.
     const std::string failure = dlerror();
-    handle = dlopen((folder + ModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen((folder + ModuleName).c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) throw EExactModuleMissing(failure);
   }
   module.solve = reinterpret_cast<TSimplexExactSolve*>(dlsym(handle, SimplexExactSolveName));
