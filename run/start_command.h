@@ -8,6 +8,8 @@
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
+class IExactSolver;
+
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
 // into a fresh all-zero workspace (a read error ends the press with the panel untouched and no
@@ -25,7 +27,10 @@
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached
 // and serves for nothing.
+// `exact`, when given, is the way to the exact answer (run/exact_access.h) for the press; the
+// press does not ask it yet.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr);
+                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
+                     IExactSolver* exact = nullptr);
