@@ -26,8 +26,8 @@
 // answers that do not confirm the float run (proven false), by kind of data.
 // --family hard draws the problems from the hard families (hard_families.h) instead: each is
 // judged by its plant or by the checked exact answer (GLPK is not asked), with --exact, and each
-// exact part runs in a child process ended after 40 s (--exact-limit); the summary gives the
-// slowest exact part, those over 2 s and those not within the limit.
+// exact part runs in a child process ended after 40 s of processor time (--exact-limit); the
+// summary gives the slowest exact part, those over 2 s and those not within the limit.
 // --shrink takes a failing problem file and drops rows and columns as long as it still fails,
 // and writes the smallest such problem to DIR/shrunk.txt.
 
@@ -296,7 +296,7 @@ struct TExactStats {
   std::map<std::string, int> notProven;  // by kind, float outcome and exact outcome
   int wrong = 0;  // answers of another outcome, or another optimum, than the planted one
   // With a limit (--exact-limit, --family hard) each exact part runs in a child process that
-  // ends after `limit` seconds, and its time is taken.
+  // ends after `limit` seconds of processor time, and its processor time is taken.
   double limit = 0;
   double slowest = 0;
   std::string slowestWhere;
@@ -749,10 +749,12 @@ int main(int argc, char* argv[]) {
     std::printf("  exact answers other than the planted outcome or optimum: %d\n",
                 exactStats.wrong);
     if (exactStats.limit > 0) {
-      std::printf("  exact part: slowest %.2f s%s%s, %d slower than 2 s, %zu not within %g s\n",
-                  exactStats.slowest, exactStats.slowestWhere.empty() ? "" : " at ",
-                  exactStats.slowestWhere.c_str(), exactStats.slow, exactStats.late.size(),
-                  exactStats.limit);
+      std::printf(
+          "  exact part (processor time): slowest %.2f s%s%s, %d slower than 2 s, %zu not within "
+          "%g s\n",
+          exactStats.slowest, exactStats.slowestWhere.empty() ? "" : " at ",
+          exactStats.slowestWhere.c_str(), exactStats.slow, exactStats.late.size(),
+          exactStats.limit);
       for (const auto& late : exactStats.late) std::printf("    %s\n", late.c_str());
     }
   }

@@ -1,12 +1,13 @@
 #include "tests/crosscheck/exact_within.h"
 
-#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -15,7 +16,12 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+// The processor time of this process in seconds.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void PutText(std::ostream& out, const std::string& text) { out << text.size() << ' ' << text; }
 
@@ -28,14 +34,18 @@ std::string GetText(std::istream& in) {
   return text;
 }
 
-// The child's side: the float run, then the exact part timed on its own.
-std::string Summary(const std::string& path) {
+// The child's side: the float run, then the exact part, timed on its own and ended by SIGXCPU
+// once it has taken `limitSeconds` of processor time (to the next whole second).
+std::string Summary(const std::string& path, double limitSeconds) {
   const TFloatRun floatRun = RunFloat(path);
-  const auto start = TClock::now();
+  const double start = ProcessSeconds();
+  rlimit limit{};
+  limit.rlim_cur = static_cast<rlim_t>(std::ceil(start + limitSeconds));
+  limit.rlim_max = RLIM_INFINITY;
+  setrlimit(RLIMIT_CPU, &limit);
   const std::optional<TExactPart> part = SolveExactly(floatRun.path, Verdict(floatRun));
-  const std::chrono::duration<double> took = TClock::now() - start;
   std::ostringstream out;
-  out << took.count() << ' ';
+  out << ProcessSeconds() - start << ' ';
   PutText(out, floatRun.errorText);
   const bool completed = floatRun.errorText.empty();
   out << ' ' << (completed && floatRun.state->infeasible) << ' '
@@ -96,7 +106,7 @@ TTimedExact RunFileWithin(const std::string& path, double limitSeconds) {
     close(fds[0]);
     std::string summary;
     try {
-      summary = Summary(path);
+      summary = Summary(path, limitSeconds);
     } catch (...) {
       _exit(2);
     }
@@ -108,30 +118,20 @@ TTimedExact RunFileWithin(const std::string& path, double limitSeconds) {
     _exit(0);
   }
   close(fds[1]);
-  const auto deadline = TClock::now() + std::chrono::duration<double>(limitSeconds);
   std::string summary;
-  bool finished = false;
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
-    if (left.count() <= 0) break;
-    pollfd wait{fds[0], POLLIN, 0};
-    if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[65536];
     const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) {
-      finished = got == 0;
-      break;
-    }
+    if (got <= 0) break;
     summary.append(buffer, static_cast<std::size_t>(got));
   }
   close(fds[0]);
-  if (!finished) kill(child, SIGKILL);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) < 0) {
+  }
   TTimedExact timed;
   timed.seconds = limitSeconds;
-  if (!finished) return timed;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return timed;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     timed.run.emplace();
     timed.run->exact.emplace();

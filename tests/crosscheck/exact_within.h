@@ -1,6 +1,7 @@
 #pragma once
-// What simplex-batch --exact does for one file, in a child process with a time limit, so that a
-// long exact run ends the problem's check rather than the whole cross-check.
+// What simplex-batch --exact does for one file, in a child process with a limit of processor
+// time, so that a long exact run ends the problem's check rather than the whole cross-check.
+// Times are processor times of the child, which other work on a busy machine does not inflate.
 
 #include <optional>
 #include <string>
@@ -12,8 +13,9 @@ struct TTimedExact {
   // run's workspace holds only its outcome); nullopt when the child did not finish within the
   // limit.
   std::optional<TFileRun> run;
-  double seconds = 0;  // the exact part's own time (the float run before it not counted)
+  double seconds = 0;  // the exact part's own processor time (the float run not counted)
 };
 
-// RunFileWithin: RunFile(path, true) in a child process, ended after `limitSeconds`.
+// RunFileWithin: RunFile(path, true) in a child process whose exact part is ended after
+// `limitSeconds` of processor time (to the next whole second of the child's).
 TTimedExact RunFileWithin(const std::string& path, double limitSeconds);
