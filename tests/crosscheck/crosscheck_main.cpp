@@ -3,8 +3,10 @@
 // solution (see README.md beside this file).
 //
 //   crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR] [--verbose]
-//              [--glpk-only] [--exact] [FILE[=Z|=optimum|=infeasible|=unbounded]]...
+//              [--glpk-only] [--exact] [--family ordinary|hard] [--exact-limit SECONDS]
+//              [FILE[=Z|=optimum|=infeasible|=unbounded]]...
 //   crosscheck --write DIR [--seed S] [--seeds R] [--count N] [--first K] [--no-wide-range]
+//                          [--family ordinary|hard]
 //                          (only the problem files, written for other tools; nothing solved)
 //   crosscheck --shrink FILE [--keep DIR]
 //
@@ -22,6 +24,10 @@
 // --exact also runs each problem as simplex-batch --exact does: the exact answer must exist,
 // pass its check and have the outcome the problem was made for; the summary counts the
 // answers that do not confirm the float run (proven false), by kind of data.
+// --family hard draws the problems from the hard families (hard_families.h) instead: each is
+// judged by its plant or by the checked exact answer (GLPK is not asked), with --exact, and each
+// exact part runs in a child process ended after 40 s of processor time (--exact-limit); the
+// summary gives the slowest exact part, those over 2 s and those not within the limit.
 // --shrink takes a failing problem file and drops rows and columns as long as it still fails,
 // and writes the smallest such problem to DIR/shrunk.txt.
 
@@ -38,7 +44,9 @@
 
 #include "batch/file_run.h"
 #include "run/exact_in_process.h"
+#include "tests/crosscheck/exact_within.h"
 #include "tests/crosscheck/glpk_reference.h"
+#include "tests/crosscheck/hard_families.h"
 #include "tests/crosscheck/our_run.h"
 #include "tests/crosscheck/problem_generator.h"
 #include "tests/support/test_files.h"
@@ -287,6 +295,14 @@ struct TExactStats {
   int proven = 0;
   int differFromGlpk = 0;                // problems of unknown outcome where GLPK's verdict differs
   std::map<std::string, int> notProven;  // by kind, float outcome and exact outcome
+  int wrong = 0;  // answers of another outcome, or another optimum, than the planted one
+  // With a limit (--exact-limit, --family hard) each exact part runs in a child process that
+  // ends after `limit` seconds of processor time, and its processor time is taken.
+  double limit = 0;
+  double slowest = 0;
+  std::string slowestWhere;
+  int slow = 0;                   // exact parts of more than 2 s
+  std::vector<std::string> late;  // problems whose exact part did not end within the limit
 };
 
 // The outcome of a checked exact answer.
@@ -316,8 +332,14 @@ std::vector<std::string> CheckExact(const TProblemData& p, const TFileRun& run,
   }
   if (!p.known && glpk.solved && glpk.outcome != exact) ++stats.differFromGlpk;
   if (p.known && exact != p.expected) {
+    ++stats.wrong;
     return {std::string("the exact answer is ") + OutcomeName(exact) + ", the problem was made " +
             OutcomeName(p.expected)};
+  }
+  const long double z = run.exact->objective.value;
+  if (p.knownZ && std::fabs(z - p.z) > 1e-15L * std::fmax(1.0L, std::fabs(p.z))) {
+    ++stats.wrong;
+    return {Format("the exact optimum is %.18Lg, the planted one %.18Lg", z, p.z)};
   }
   return {};
 }
@@ -366,13 +388,22 @@ TCheck Judge(const TProblemData& p, const std::string& path, const TReference& g
   const bool disputed = !p.known && ours.completed && ours.outcomeShown &&
                         (!glpk.solved || glpk.outcome != ours.outcome);
   std::optional<TFileRun> exactRun;
-  if (exact || disputed) {
+  if ((exact || disputed) && exactStats.limit > 0) {
+    TTimedExact timed = RunFileWithin(path, exactStats.limit);
+    exactRun = std::move(timed.run);
+    if (!exactRun) exactStats.late.push_back(name);
+    if (timed.seconds > 2) ++exactStats.slow;
+    if (timed.seconds > exactStats.slowest) {
+      exactStats.slowest = timed.seconds;
+      exactStats.slowestWhere = name;
+    }
+  } else if (exact || disputed) {
     TInProcessExactSolver inProcess;
     exactRun = RunFile(path, &inProcess);
   }
   TCheck check =
       Compare(p, ours, Settle(p, glpk, exactRun ? &*exactRun : nullptr, stats), name, stats);
-  if (exact) AddExactFaults(CheckExact(p, *exactRun, glpk, exactStats), check);
+  if (exact && exactRun) AddExactFaults(CheckExact(p, *exactRun, glpk, exactStats), check);
   return check;
 }
 
@@ -515,9 +546,10 @@ int Usage() {
   std::fputs(
       "usage: crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR]\n"
       "                  [--verbose] [--glpk-only] [--exact] [--no-wide-range]\n"
+      "                  [--family ordinary|hard] [--exact-limit SECONDS]\n"
       "                  [FILE[=Z|=optimum|=infeasible|=unbounded]]...\n"
       "       crosscheck --write DIR [--seed S] [--seeds R] [--count N] [--first K]\n"
-      "                  [--no-wide-range]\n"
+      "                  [--no-wide-range] [--family ordinary|hard]\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
   return 2;
@@ -535,6 +567,8 @@ int main(int argc, char* argv[]) {
   bool glpkOnly = false;  // the generator's own check: GLPK against the construction
   bool noWide = false;    // only the problems of the other ranges
   bool exact = false;     // also the exact answer of simplex-batch --exact
+  bool hard = false;      // the hard families (hard_families.h) instead of the ordinary problems
+  double exactLimit = 0;  // > 0: the exact part in a child process, ended after so many seconds
   std::string write;      // only write the problem files there, solve nothing
   std::string shrink;
   std::vector<std::string> files;
@@ -559,6 +593,12 @@ int main(int argc, char* argv[]) {
       glpkOnly = true;
     } else if (arg == "--exact") {
       exact = true;
+    } else if (arg == "--family" && hasValue) {
+      const std::string family = argv[++k];
+      if (family != "hard" && family != "ordinary") return Usage();
+      hard = family == "hard";
+    } else if (arg == "--exact-limit" && hasValue) {
+      exactLimit = std::strtod(argv[++k], nullptr);
     } else if (arg == "--write" && hasValue) {
       write = argv[++k];
     } else if (arg == "--shrink" && hasValue) {
@@ -576,22 +616,32 @@ int main(int argc, char* argv[]) {
   if (!shrink.empty()) return Shrink(shrink, keep, work);
   TStats stats;
   TExactStats exactStats;
+  // The hard families are judged by their plant or the checked exact answer, never by GLPK,
+  // each exact part within a limit (40 s unless given).
+  if (hard) exact = true;
+  exactStats.limit = exactLimit > 0 ? exactLimit : hard ? 40 : 0;
   int failed = 0;
   const std::string problemPath = work.File("problem.txt");
   for (std::uint64_t s = seed; s < seed + seeds; ++s) {
     for (std::uint64_t k = first; k < first + count; ++k) {
-      const TProblemData p = GenerateProblem(s, k);
-      if (noWide && p.range == TValueRange::Wide) continue;
-      const std::string text = ProblemFileText(p);
+      const THardProblem drawn = hard
+                                     ? GenerateHardProblem(s, k)
+                                     : THardProblem{GenerateProblem(s, k), "", THardFamily::Scaled};
+      const TProblemData& p = drawn.data;
+      if (noWide && p.range == TValueRange::Wide && !hard) continue;
+      const std::string text = hard ? drawn.text : ProblemFileText(p);
+      const std::string fileName = std::string(hard ? "hard-" : "crosscheck-") + std::to_string(s) +
+                                   "-" + std::to_string(k) + ".txt";
       if (!write.empty()) {
         std::filesystem::create_directories(write, ignored);
-        WriteBytes(write + "/crosscheck-" + std::to_string(s) + "-" + std::to_string(k) + ".txt",
-                   text);
+        WriteBytes(write + "/" + fileName, text);
         continue;
       }
       const std::string name = "seed " + std::to_string(s) + " problem " + std::to_string(k);
       WriteBytes(problemPath, text);
-      const TReference ref = glpkOnly ? SolveWithGlpkSimplex(p) : Reference(p);
+      TReference notAsked;
+      notAsked.note = "GLPK not asked";
+      const TReference ref = glpkOnly ? SolveWithGlpkSimplex(p) : hard ? notAsked : Reference(p);
       TCheck check;
       if (glpkOnly) {
         if (!ref.solved || (p.known && ref.outcome != p.expected)) {
@@ -612,15 +662,17 @@ int main(int argc, char* argv[]) {
       }
       ++stats.problems;
       stats.kinds[KindName(p.kind)]++;
-      stats.ranges[p.range == TValueRange::Wide ? "wide-range" : "other"]++;
+      stats.ranges[hard                           ? HardFamilyName(drawn.family)
+                   : p.range == TValueRange::Wide ? "wide-range"
+                                                  : "other"]++;
       if (check.fault == TFault::None) continue;
       stats.faults[check.fault]++;
-      const std::string kept =
-          keep + "/crosscheck-" + std::to_string(s) + "-" + std::to_string(k) + ".txt";
+      const std::string kept = keep + "/" + fileName;
       const std::string what = name + " (" + p.remark + ", m = " + std::to_string(p.m) +
                                ", n = " + std::to_string(p.n) + ")";
-      const std::string replay =
-          "crosscheck --seed " + std::to_string(s) + " --first " + std::to_string(k) + " --count 1";
+      const std::string replay = std::string("crosscheck ") + (hard ? "--family hard " : "") +
+                                 "--seed " + std::to_string(s) + " --first " + std::to_string(k) +
+                                 " --count 1";
       if (check.fault == TFault::IterationCap) {
         stats.capRuns.push_back(what + ": " + check.notes.front() + "; replay: " + replay);
         if (verbose) WriteBytes(kept, text);
@@ -691,6 +743,17 @@ int main(int argc, char* argv[]) {
       std::printf(" %s %d;", what.c_str(), number);
     }
     std::printf(" GLPK differs on problems of unknown outcome %d\n", exactStats.differFromGlpk);
+    std::printf("  exact answers other than the planted outcome or optimum: %d\n",
+                exactStats.wrong);
+    if (exactStats.limit > 0) {
+      std::printf(
+          "  exact part (processor time): slowest %.2f s%s%s, %d slower than 2 s, %zu not within "
+          "%g s\n",
+          exactStats.slowest, exactStats.slowestWhere.empty() ? "" : " at ",
+          exactStats.slowestWhere.c_str(), exactStats.slow, exactStats.late.size(),
+          exactStats.limit);
+      for (const auto& late : exactStats.late) std::printf("    %s\n", late.c_str());
+    }
   }
   return failed > 0 ? 1 : 0;
 }
