@@ -2,8 +2,7 @@
 
 namespace {
 
-std::vector<mpq_class> Activities(const TGeneralProblem& problem,
-                                  const std::vector<mpq_class>& x) {
+std::vector<mpq_class> Activities(const TGeneralProblem& problem, const std::vector<mpq_class>& x) {
   std::vector<mpq_class> activity(problem.rows.size());
   for (std::size_t i = 0; i < problem.rows.size(); ++i) {
     for (const auto& [j, coefficient] : problem.rows[i].terms) {

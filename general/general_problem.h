@@ -26,8 +26,8 @@ struct TGeneralRow {
   std::string name;
   std::vector<std::pair<int, mpq_class>> terms;  // (variable index, coefficient), by index, no 0
   TRowKind kind = TRowKind::Less;
-  mpq_class lower;  // Greater, Equal, Range
-  mpq_class upper;  // Less, Equal, Range
+  mpq_class lower;       // Greater, Equal, Range
+  mpq_class upper;       // Less, Equal, Range
   std::size_t line = 0;  // where the row was written (for messages), 0 if unknown
 
   bool HasLower() const {

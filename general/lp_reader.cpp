@@ -22,7 +22,9 @@ struct TToken {
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool IsAlpha(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 // Characters of names besides letters and digits.
-bool IsNameSymbol(char ch) { return std::string_view("!\"#$%&()/,.;?@_`'{}|~").find(ch) != std::string_view::npos; }
+bool IsNameSymbol(char ch) {
+  return std::string_view("!\"#$%&()/,.;?@_`'{}|~").find(ch) != std::string_view::npos;
+}
 bool IsNameStart(char ch) { return IsAlpha(ch) || (IsNameSymbol(ch) && ch != '.' && ch != '/'); }
 bool IsNameChar(char ch) { return IsAlpha(ch) || IsDigit(ch) || IsNameSymbol(ch); }
 
@@ -103,7 +105,7 @@ enum class TSection { None, Objective, Constraints, Bounds, Unsupported, End };
 
 struct TSectionStart {
   TSection section = TSection::None;
-  int tokens = 0;  // how many tokens the keyword takes
+  int tokens = 0;    // how many tokens the keyword takes
   std::string what;  // for unsupported sections: what the section holds
 };
 
@@ -132,8 +134,8 @@ class TLpParser {
   }
   static bool IsRelation(const TToken& token) {
     return token.kind == TTokenKind::Operator &&
-           (token.text == "<=" || token.text == "=<" || token.text == "<" ||
-            token.text == ">=" || token.text == "=>" || token.text == ">" || token.text == "=");
+           (token.text == "<=" || token.text == "=<" || token.text == "<" || token.text == ">=" ||
+            token.text == "=>" || token.text == ">" || token.text == "=");
   }
   static TRowKind RelationKind(const TToken& token) {
     if (token.text == "=") return TRowKind::Equal;
@@ -291,10 +293,11 @@ void TLpParser::ParseConstraint() {
     if (!left.terms.empty()) {
       RaiseSyntaxError(fileName_, rowStart.at, "ein Bereich beginnt mit einer Zahl");
     }
-    if (RelationKind(relation) == TRowKind::Equal || RelationKind(second) != RelationKind(relation)) {
-      RaiseSyntaxError(fileName_, second.at,
-                       "ein Bereich braucht zweimal '<=' oder zweimal '>=', gefunden: " +
-                           Quoted(second.text));
+    if (RelationKind(relation) == TRowKind::Equal ||
+        RelationKind(second) != RelationKind(relation)) {
+      RaiseSyntaxError(
+          fileName_, second.at,
+          "ein Bereich braucht zweimal '<=' oder zweimal '>=', gefunden: " + Quoted(second.text));
     }
     const TExpression far = ParseExpression(true);
     if (far.empty) Expected("rechte Seite");
@@ -386,7 +389,7 @@ void TLpParser::ParseBound() {
     }
   };
   const auto flipped = [](TRowKind kind) {
-    return kind == TRowKind::Less ? TRowKind::Greater
+    return kind == TRowKind::Less      ? TRowKind::Greater
            : kind == TRowKind::Greater ? TRowKind::Less
                                        : kind;
   };
@@ -396,9 +399,9 @@ void TLpParser::ParseBound() {
       const TToken& second = Next();
       if (RelationKind(second) != RelationKind(firstRelation) ||
           RelationKind(second) == TRowKind::Equal) {
-        RaiseSyntaxError(fileName_, second.at,
-                         "zweimal '<=' oder zweimal '>=' erwartet, gefunden: " +
-                             Quoted(second.text));
+        RaiseSyntaxError(
+            fileName_, second.at,
+            "zweimal '<=' oder zweimal '>=' erwartet, gefunden: " + Quoted(second.text));
       }
       mpq_class value;
       bool infinite = false;

@@ -58,9 +58,8 @@ class TMpsParser {
   }
   [[noreturn]] void Expected(const std::vector<TField>& fields, std::size_t index,
                              const std::string& what) const {
-    const TField found = index < fields.size()
-                             ? fields[index]
-                             : TField{"Zeilenende", lineLength_ + 1};
+    const TField found =
+        index < fields.size() ? fields[index] : TField{"Zeilenende", lineLength_ + 1};
     RaiseSyntaxError(fileName_, {line_, found.column},
                      what + " erwartet, gefunden: " +
                          (index < fields.size() ? Quoted(found.text) : std::string("Zeilenende")));
@@ -144,8 +143,7 @@ void TMpsParser::Header(const std::vector<TField>& fields) {
     order(TMpsSection::Columns, TMpsSection::Bounds);
   } else if (word == "ENDATA") {
     order(TMpsSection::Columns, TMpsSection::End);
-  } else if (word == "QUADOBJ" || word == "QSECTION" || word == "QMATRIX" ||
-             word == "QCMATRIX") {
+  } else if (word == "QUADOBJ" || word == "QSECTION" || word == "QMATRIX" || word == "QCMATRIX") {
     RaiseLineError(fileName_, line_,
                    "Abschnitt '" + fields[0].text +
                        "' wird nicht unterstützt (quadratische Terme löst dieses Programm nicht)");
@@ -155,18 +153,19 @@ void TMpsParser::Header(const std::vector<TField>& fields) {
                        "' wird nicht unterstützt (SOS-Bedingungen löst dieses Programm nicht)");
   } else if (word == "OBJNAME" || word == "CSECTION" || word == "INDICATORS" ||
              word == "LAZYCONS" || word == "USERCUTS" || word == "GENERAL" || word == "SETS") {
-    RaiseLineError(fileName_, line_,
-                   "Abschnitt '" + fields[0].text + "' wird nicht unterstützt");
+    RaiseLineError(fileName_, line_, "Abschnitt '" + fields[0].text + "' wird nicht unterstützt");
   } else {
-    Error(fields[0], "Abschnitt erwartet (NAME, ROWS, COLUMNS, RHS, RANGES, BOUNDS, ENDATA), "
-                     "gefunden: " +
-                         Quoted(fields[0].text));
+    Error(fields[0],
+          "Abschnitt erwartet (NAME, ROWS, COLUMNS, RHS, RANGES, BOUNDS, ENDATA), "
+          "gefunden: " +
+              Quoted(fields[0].text));
   }
 }
 
 void TMpsParser::RowLine(const std::vector<TField>& fields) {
-  if (fields.size() != 2) Expected(fields, fields.size() < 2 ? fields.size() : 2,
-                                   fields.size() < 2 ? "Zeilenname" : "Zeilenende");
+  if (fields.size() != 2)
+    Expected(fields, fields.size() < 2 ? fields.size() : 2,
+             fields.size() < 2 ? "Zeilenname" : "Zeilenende");
   const std::string type = Upper(fields[0].text);
   if (type != "N" && type != "L" && type != "G" && type != "E") {
     Error(fields[0], "Zeilentyp N, L, G oder E erwartet, gefunden: " + Quoted(fields[0].text));
@@ -198,8 +197,11 @@ void TMpsParser::ColumnLine(const std::vector<TField>& fields) {
                    "unterstützt");
   }
   if (fields.size() != 3 && fields.size() != 5) {
-    Expected(fields, fields.size() < 3 ? fields.size() : fields.size() == 4 ? 4 : 5,
-             fields.size() < 3 ? (fields.size() == 1 ? "Zeilenname" : "Zahl")
+    Expected(fields,
+             fields.size() < 3    ? fields.size()
+             : fields.size() == 4 ? 4
+                                  : 5,
+             fields.size() < 3    ? (fields.size() == 1 ? "Zeilenname" : "Zahl")
              : fields.size() == 4 ? "Zahl"
                                   : "Zeilenende");
   }
@@ -249,8 +251,8 @@ void TMpsParser::BoundLine(const std::vector<TField>& fields) {
                        "halbstetige Variablen löst dieses Programm nicht)");
   }
   if (!takesValue && !takesNone) {
-    Error(fields[0], "Schrankentyp UP, LO, FX, FR, MI oder PL erwartet, gefunden: " +
-                         Quoted(fields[0].text));
+    Error(fields[0],
+          "Schrankentyp UP, LO, FX, FR, MI oder PL erwartet, gefunden: " + Quoted(fields[0].text));
   }
   std::size_t nameAt = 0;
   if (takesValue) {

@@ -18,7 +18,8 @@ bool HasUpper(const TGeneralRow& row) {
 
 mpq_class RowValue(const TGeneralRow& row, const std::vector<mpq_class>& x) {
   mpq_class value;
-  for (const auto& [j, coefficient] : row.terms) value += coefficient * x[static_cast<std::size_t>(j)];
+  for (const auto& [j, coefficient] : row.terms)
+    value += coefficient * x[static_cast<std::size_t>(j)];
   return value;
 }
 
@@ -44,10 +45,12 @@ mpq_class RowBound(const TGeneralProblem& problem, const std::vector<mpq_class>&
   for (std::size_t i = 0; i < problem.rows.size(); ++i) {
     const TGeneralRow& row = problem.rows[i];
     if (y[i] > 0) {
-      if (!HasLower(row)) Reject("Multiplikator der Zeile " + row.name + " hat das falsche Vorzeichen");
+      if (!HasLower(row))
+        Reject("Multiplikator der Zeile " + row.name + " hat das falsche Vorzeichen");
       sum += y[i] * row.lower;
     } else if (y[i] < 0) {
-      if (!HasUpper(row)) Reject("Multiplikator der Zeile " + row.name + " hat das falsche Vorzeichen");
+      if (!HasUpper(row))
+        Reject("Multiplikator der Zeile " + row.name + " hat das falsche Vorzeichen");
       sum += y[i] * row.upper;
     }
   }
@@ -55,7 +58,8 @@ mpq_class RowBound(const TGeneralProblem& problem, const std::vector<mpq_class>&
 }
 
 // A^T y per variable.
-std::vector<mpq_class> Combination(const TGeneralProblem& problem, const std::vector<mpq_class>& y) {
+std::vector<mpq_class> Combination(const TGeneralProblem& problem,
+                                   const std::vector<mpq_class>& y) {
   std::vector<mpq_class> g(problem.variables.size());
   for (std::size_t i = 0; i < problem.rows.size(); ++i) {
     if (y[i] == 0) continue;
@@ -90,7 +94,8 @@ void CheckOptimal(const TGeneralProblem& problem, const TOriginalAnswer& answer)
       bound += d * v.upper;
     }
   }
-  if (bound != sense * answer.objective) Reject("duale Schranke erreicht den Zielfunktionswert nicht");
+  if (bound != sense * answer.objective)
+    Reject("duale Schranke erreicht den Zielfunktionswert nicht");
 }
 
 void CheckInfeasible(const TGeneralProblem& problem, const TOriginalAnswer& answer) {

@@ -19,8 +19,8 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 }  // namespace
 
 void RaiseSyntaxError(const std::string& fileName, TTextPosition at, const std::string& what) {
-  throw EGeneralReadError(BaseName(fileName) + ", Zeile " + std::to_string(at.line) +
-                          ", Spalte " + std::to_string(at.column) + ": " + what);
+  throw EGeneralReadError(BaseName(fileName) + ", Zeile " + std::to_string(at.line) + ", Spalte " +
+                          std::to_string(at.column) + ": " + what);
 }
 
 void RaiseLineError(const std::string& fileName, std::size_t line, const std::string& what) {

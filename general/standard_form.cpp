@@ -28,7 +28,8 @@ class TStepRecorder {
 };
 
 std::string Plural(int count, const char* one, const char* many) {
-  return (count > 0 ? "+" : "") + std::to_string(count) + " " + (count == 1 || count == -1 ? one : many);
+  return (count > 0 ? "+" : "") + std::to_string(count) + " " +
+         (count == 1 || count == -1 ? one : many);
 }
 
 std::string AddedText(int rows, int columns) {
@@ -181,11 +182,10 @@ TStandardForm ConvertToStandardForm(const TGeneralProblem& problem) {
     std::string message = "Das umgeformte Problem ist zu groß: " + std::to_string(m) +
                           " Gleichungen, " + std::to_string(n) + " Variablen, zusammen " +
                           std::to_string(m + n) + " (erlaubt: höchstens " +
-                          std::to_string(MaxRows) + " Gleichungen, " +
-                          std::to_string(MaxCols) + " Variablen, zusammen " +
-                          std::to_string(MaxCols) + "). Wie geschrieben: " +
-                          std::to_string(problem.rows.size()) + " Zeilen, " +
-                          std::to_string(problem.variables.size()) + " Variablen";
+                          std::to_string(MaxRows) + " Gleichungen, " + std::to_string(MaxCols) +
+                          " Variablen, zusammen " + std::to_string(MaxCols) +
+                          "). Wie geschrieben: " + std::to_string(problem.rows.size()) +
+                          " Zeilen, " + std::to_string(problem.variables.size()) + " Variablen";
     for (const TConversionStep& step : form.steps) {
       const std::string added = AddedText(step.rowsAdded, step.columnsAdded);
       if (!added.empty()) message += "; " + StepLabel(step.kind) + ": " + added;
@@ -226,9 +226,8 @@ TStandardForm ConvertToStandardForm(const TGeneralProblem& problem) {
     } else if (origin.kind == TRowOrigin::UpperBound) {
       const TGeneralVariable& x = problem.variables[static_cast<std::size_t>(origin.index)];
       p.b[r] = x.upper - x.lower;
-      a[static_cast<std::size_t>(form.variables[static_cast<std::size_t>(origin.index)]
-                                     .columns[0]
-                                     .first)] = 1;
+      a[static_cast<std::size_t>(
+          form.variables[static_cast<std::size_t>(origin.index)].columns[0].first)] = 1;
     } else {
       const TGeneralRow& row = problem.rows[static_cast<std::size_t>(origin.index)];
       p.b[r] = row.upper - row.lower;

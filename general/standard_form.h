@@ -26,17 +26,17 @@
 #include "platform/errors.h"
 
 enum class TStepKind {
-  Maximisation,   // costs negated
-  Constant,       // objective constant kept aside
-  Fixed,          // fixed variables replaced by their value
-  Shift,          // lower bounds other than 0 shifted to 0
-  UpperOnly,      // x = u - x' for variables with only an upper bound
-  Free,           // free variables split into two columns
-  UpperBound,     // upper bounds as rows with a slack
-  Slack,          // slack columns for <= rows
-  Surplus,        // surplus columns for >= rows
-  Range,          // ranges as a row plus a bounded slack
-  FreeRow,        // rows without limits left out
+  Maximisation,  // costs negated
+  Constant,      // objective constant kept aside
+  Fixed,         // fixed variables replaced by their value
+  Shift,         // lower bounds other than 0 shifted to 0
+  UpperOnly,     // x = u - x' for variables with only an upper bound
+  Free,          // free variables split into two columns
+  UpperBound,    // upper bounds as rows with a slack
+  Slack,         // slack columns for <= rows
+  Surplus,       // surplus columns for >= rows
+  Range,         // ranges as a row plus a bounded slack
+  FreeRow,       // rows without limits left out
 };
 
 // One step of the conversion: what it did, to which rows or variables (names as written),
@@ -49,8 +49,17 @@ struct TConversionStep {
 };
 
 // Where a column of the standard form comes from.
-enum class TColumnKind { Variable, Negated, FreePlus, FreeMinus, Slack, Surplus, RangeSlack,
-                         RangeRest, BoundSlack };
+enum class TColumnKind {
+  Variable,
+  Negated,
+  FreePlus,
+  FreeMinus,
+  Slack,
+  Surplus,
+  RangeSlack,
+  RangeRest,
+  BoundSlack
+};
 struct TColumnOrigin {
   TColumnKind kind = TColumnKind::Variable;
   int index = 0;  // the variable (Variable .. FreeMinus, BoundSlack) or row (the others)
@@ -70,9 +79,9 @@ struct TVariableMap {
 };
 
 struct TStandardForm {
-  TExactProblem problem;  // m, n, A, b, c of the standard form
-  int sense = 1;          // -1 for a maximisation
-  mpq_class constant;     // objective as written = sense * (c.x + constant)
+  TExactProblem problem;                // m, n, A, b, c of the standard form
+  int sense = 1;                        // -1 for a maximisation
+  mpq_class constant;                   // objective as written = sense * (c.x + constant)
   std::vector<TVariableMap> variables;  // one per variable as written
   std::vector<int> rowOf;               // per row as written: its row of the standard form, -1
   std::vector<TColumnOrigin> columns;   // per column of the standard form

@@ -21,9 +21,9 @@ struct TTextbookCase {
   const char* lp;
   const char* mps;
   TExactStatus status;
-  const char* objective;                         // optimal
-  std::map<std::string, std::string> x;          // optimal: by name
-  std::map<std::string, std::string> duals;      // optimal: by row name
+  const char* objective;                     // optimal
+  std::map<std::string, std::string> x;      // optimal: by name
+  std::map<std::string, std::string> duals;  // optimal: by row name
 };
 
 const TTextbookCase Cases[] = {
@@ -55,7 +55,9 @@ RHS
  RHS plant3 18 profit -4
 ENDATA
 )",
-     TExactStatus::Optimal, "40", {{"x", "2"}, {"y", "6"}},
+     TExactStatus::Optimal,
+     "40",
+     {{"x", "2"}, {"y", "6"}},
      {{"plant1", "0"}, {"plant2", "3/2"}, {"plant3", "1"}}},
     {">= rows (a diet)",
      R"(Minimize
@@ -79,7 +81,10 @@ RHS
  RHS a 4 b 6
 ENDATA
 )",
-     TExactStatus::Optimal, "9", {{"x", "3"}, {"y", "1"}}, {{"a", "3/2"}, {"b", "1/2"}}},
+     TExactStatus::Optimal,
+     "9",
+     {{"x", "3"}, {"y", "1"}},
+     {{"a", "3/2"}, {"b", "1/2"}}},
     {"a range, an upper bound and a constant",
      R"(Minimize
  z: - x - y + 10
@@ -104,7 +109,10 @@ BOUNDS
  UP BND x 3
 ENDATA
 )",
-     TExactStatus::Optimal, "11/2", {{"x", "3"}, {"y", "3/2"}}, {{"r", "-1/2"}}},
+     TExactStatus::Optimal,
+     "11/2",
+     {{"x", "3"}, {"y", "3/2"}},
+     {{"r", "-1/2"}}},
     {"a free variable and one bounded only above",
      R"(Minimize
  z: x
@@ -133,7 +141,10 @@ BOUNDS
  UP BND y 2
 ENDATA
 )",
-     TExactStatus::Optimal, "1", {{"x", "1"}, {"y", "2"}}, {{"c1", "1"}, {"c2", "0"}}},
+     TExactStatus::Optimal,
+     "1",
+     {{"x", "1"}, {"y", "2"}},
+     {{"c1", "1"}, {"c2", "0"}}},
     {"a fixed variable, two-sided bounds, coefficients on both sides",
      R"(Minimize
  z: x + 2 y + 3 w
@@ -164,7 +175,10 @@ BOUNDS
  UP BND w 20
 ENDATA
 )",
-     TExactStatus::Optimal, "20", {{"x", "3"}, {"y", "4"}, {"w", "3"}}, {{"c1", "3"}}},
+     TExactStatus::Optimal,
+     "20",
+     {{"x", "3"}, {"y", "4"}, {"w", "3"}},
+     {{"c1", "3"}}},
     {"an empty region",
      R"(Minimize
  z: x + y
@@ -187,7 +201,10 @@ RHS
  RHS c1 1 c2 3
 ENDATA
 )",
-     TExactStatus::Infeasible, nullptr, {}, {}},
+     TExactStatus::Infeasible,
+     nullptr,
+     {},
+     {}},
     {"crossing bounds",
      R"(Minimize
  z: x
@@ -208,7 +225,10 @@ BOUNDS
  UP BND x 1
 ENDATA
 )",
-     TExactStatus::Infeasible, nullptr, {}, {}},
+     TExactStatus::Infeasible,
+     nullptr,
+     {},
+     {}},
     {"an unbounded maximisation",
      R"(Maximize
  z: x + y
@@ -228,7 +248,10 @@ RHS
  RHS c1 1
 ENDATA
 )",
-     TExactStatus::Unbounded, nullptr, {}, {}},
+     TExactStatus::Unbounded,
+     nullptr,
+     {},
+     {}},
 };
 
 mpq_class Q(const std::string& text) {
