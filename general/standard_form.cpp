@@ -57,7 +57,7 @@ std::string StepLabel(TStepKind kind) {
     case TStepKind::Free:
       return "freie Variablen geteilt (x = x+ - x-)";
     case TStepKind::UpperBound:
-      return "obere Schranken als Zeilen mit Schlupfvariable (x' + u = u - l)";
+      return "obere Schranken als Zeilen mit Schlupfvariable (x' + u = obere - untere Schranke)";
     case TStepKind::Slack:
       return "Schlupfvariablen für <=-Zeilen";
     case TStepKind::Surplus:
