@@ -312,16 +312,14 @@ TGeneralProblem TMpsParser::Finish() {
     if (!data.range || row.kind == TRowKind::Free) continue;
     const mpq_class r = *data.range;
     const mpq_class size = abs(r);
-    if (row.kind == TRowKind::Less) {
-      row.lower = data.rhs - size;
-    } else if (row.kind == TRowKind::Greater) {
-      row.upper = data.rhs + size;
-    } else if (r > 0) {
-      row.upper = data.rhs + size;
-    } else if (r < 0) {
+    // A <= row reaches down from its right-hand side, a >= row up; an = row up for a range
+    // above 0, down for one below 0, and stays an = row for a range of 0.
+    if (row.kind == TRowKind::Equal && r == 0) continue;
+    const bool downwards = row.kind == TRowKind::Less || (row.kind == TRowKind::Equal && r < 0);
+    if (downwards) {
       row.lower = data.rhs - size;
     } else {
-      continue;
+      row.upper = data.rhs + size;
     }
     row.kind = TRowKind::Range;
   }
