@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
 #include "exact/exact_solver.h"
 #include "general/answer_map.h"
+#include "general/float_answer.h"
 #include "general/lp_reader.h"
 #include "general/mps_reader.h"
 #include "general/original_check.h"
@@ -318,6 +320,40 @@ TEST(Textbook, CheckRefusesWrongCertificates) {
   ray.ray[0] = -1;
   ray.ray[1] = 0;
   EXPECT_THROW(VerifyOriginalAnswer(unbounded, ray), ECertificateRejected);
+}
+
+}  // namespace
+
+namespace {
+
+// The float map on the optimal bases of two textbook problems (their basic columns are those
+// with values above 0): values, activities and duals as written, and the lines that show them.
+TEST(Textbook, FloatAnswerInTheTermsAsWritten) {
+  const auto format = [](long double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6Lg", value);
+    return std::string(text);
+  };
+  const TGeneralProblem mix = ReadLpText(Cases[0].lp, "mix.lp");
+  const TStandardForm form = ConvertToStandardForm(mix);
+  const TExactAnswer exact = SolveExact(form.problem, nullptr);
+  std::vector<long double> columns;
+  std::vector<int> basis;
+  for (std::size_t k = 0; k < exact.x.size(); ++k) {
+    columns.push_back(DecimalToLongDouble(exact.x[k]));
+    if (exact.x[k] > 0) basis.push_back(static_cast<int>(k));
+  }
+  const TFloatOriginal answer =
+      MapFloatAnswer(mix, form, TExactStatus::Optimal, columns, basis, {0, 1, 2});
+  EXPECT_EQ(OriginalAnswerLines(mix, answer, format),
+            (std::vector<std::string>{"Lösung des Problems wie geschrieben:",
+                                      "Zielfunktion profit (Maximum): 40", "Variablen:", "  x = 2",
+                                      "  y = 6", "Zeilen (Aktivität, Dualwert):", "  plant1: 2  0",
+                                      "  plant2: 12  1.5", "  plant3: 18  1"}));
+  TFloatOriginal unbounded;
+  unbounded.status = TExactStatus::Unbounded;
+  EXPECT_EQ(OriginalAnswerLines(mix, unbounded, format)[1],
+            "Die Zielfunktion profit ist nach oben unbeschränkt (Maximierung).");
 }
 
 }  // namespace
