@@ -99,8 +99,8 @@ TFloatOriginal MapFloatAnswer(const TGeneralProblem& problem, const TStandardFor
   for (std::size_t i = 0; i < problem.rows.size(); ++i) {
     if (form.rowOf[i] >= 0) {
       // Negated for a maximisation; a zero comes out as +0 either way.
-      const long double y = standardDual[static_cast<std::size_t>(form.rowOf[i])];
-      answer.dual[i] = form.sense < 0 ? 0.0L - y : y + 0.0L;
+      const long double value = standardDual[static_cast<std::size_t>(form.rowOf[i])];
+      answer.dual[i] = form.sense < 0 ? 0.0L - value : value + 0.0L;
     }
   }
   return answer;
