@@ -325,6 +325,10 @@ void TLpParser::ParseConstraint() {
     row.lower = rhs;
     row.upper = rhs;
   }
+  // A row's right-hand side ends with its line.
+  if (Peek().kind != TTokenKind::End && Peek().at.line == tokens_[pos_ - 1].at.line) {
+    Expected("Zeilenende");
+  }
   const std::string name = row.name;
   if (!builder_.AddRow(std::move(row))) {
     RaiseSyntaxError(fileName_, rowStart.at, "Zeilenname " + Quoted(name) + " doppelt");
