@@ -12,8 +12,8 @@
 #include <QTextDocument>
 
 #include "platform/locale_settings.h"
+#include "run/start_command.h"
 #include "ui/application.h"
-#include "ui/start_command.h"
 #include "ui/window_services.h"
 
 namespace {
