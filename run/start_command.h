@@ -5,8 +5,28 @@
 // error ends it at once and reaches the caller (the window's event dispatch shows it in the
 // standard error box); every file it opened is closed on the way out.
 
+#include <string>
+#include <vector>
+
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
+
+// A press on a file written in another format (LP, MPS) that is converted before the run. For a
+// problem file of the tool's own format it returns the chosen file and no lines, and the press
+// is exactly the ordinary one.
+class IPressConversion {
+ public:
+  virtual ~IPressConversion() = default;
+  // The problem file to read for the chosen file `chosen` (the converted problem, or `chosen`
+  // itself). Raises the refusal of a file that does not read or convert; the press then ends
+  // as on a read error (panel untouched, no run log).
+  virtual std::string ProblemFile(const std::string& chosen) = 0;
+  // The lines that begin the run log (none for the tool's own format).
+  virtual std::vector<std::string> LogPrologue() = 0;
+  // The lines that follow the result in the run log and the panel, after an empty line (none
+  // for the tool's own format), from the workspace as the solve left it.
+  virtual std::vector<std::string> ResultEpilogue(const TWorkspace& ws) = 0;
+};
 
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
@@ -24,8 +44,11 @@
 // When `finalState` is given, it must be all zero (a fresh workspace), and the press works in
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached
-// and serves for nothing.
+// and serves for nothing. With `conversion`, the file read is the one it gives, the run log is
+// still named after the chosen file, begins with its prologue and ends, after the result lines,
+// with its epilogue, which the panel shows after the result too.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr);
+                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
+                     IPressConversion* conversion = nullptr);
