@@ -43,6 +43,37 @@ std::string Relation(const TGeneralRow& row) {
   return {};
 }
 
+// The longest number the tool's own reader takes as one token.
+constexpr std::size_t MaxFileToken = 64;
+constexpr int LongDigits = 30;
+
+// A number of the standard-form problem file: its exact text when that fits one token of the
+// tool's reader, else its value rounded to 30 significant digits in exponent form (far finer
+// than the 80-bit value that the reader makes of it).
+std::string FileNumber(const mpq_class& value) {
+  const std::string exact = ExactText(value);
+  if (exact.size() <= MaxFileToken && exact.find('/') == std::string::npos) return exact;
+  const mpq_class size = abs(value);
+  long exponent = static_cast<long>(size.get_num().get_str().size()) -
+                  static_cast<long>(size.get_den().get_str().size());
+  mpz_class digits;
+  for (;;) {
+    // digits = round(size * 10^(LongDigits - 1 - exponent))
+    mpz_class power;
+    const long shift = LongDigits - 1 - exponent;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(shift < 0 ? -shift : shift));
+    mpq_class scaled = shift >= 0 ? mpq_class(size * power) : mpq_class(size / power);
+    scaled += mpq_class(1, 2);
+    digits = scaled.get_num() / scaled.get_den();
+    const std::size_t count = digits.get_str().size();
+    if (count == static_cast<std::size_t>(LongDigits)) break;
+    exponent += count > static_cast<std::size_t>(LongDigits) ? 1 : -1;
+  }
+  const std::string text = digits.get_str();
+  return (value < 0 ? "-" : "") + text.substr(0, 1) + "." + text.substr(1) + "E" +
+         std::to_string(exponent);
+}
+
 }  // namespace
 
 std::string ExactText(const mpq_class& value) {
@@ -77,11 +108,11 @@ std::string StandardProblemText(const TGeneralProblem& problem, const TStandardF
   std::string text = std::to_string(p.m) + " " + std::to_string(p.n) + "\n";
   for (int i = 0; i < p.m; ++i) {
     const auto r = static_cast<std::size_t>(i);
-    for (int j = 0; j < p.n; ++j) text += ExactText(p.A[r][static_cast<std::size_t>(j)]) + " ";
-    text += ExactText(p.b[r]) + "   " + RowOriginText(problem, form.rows[r]) + "\n";
+    for (int j = 0; j < p.n; ++j) text += FileNumber(p.A[r][static_cast<std::size_t>(j)]) + " ";
+    text += FileNumber(p.b[r]) + "   " + RowOriginText(problem, form.rows[r]) + "\n";
   }
   for (int j = 0; j < p.n; ++j) {
-    text += (j == 0 ? "" : " ") + ExactText(p.c[static_cast<std::size_t>(j)]);
+    text += (j == 0 ? "" : " ") + FileNumber(p.c[static_cast<std::size_t>(j)]);
   }
   return text + "\n";
 }

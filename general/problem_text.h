@@ -16,7 +16,8 @@ std::string ExactText(const mpq_class& value);
 // The standard-form problem as a problem file of the tool's own format: "m n", one line per
 // equation with its coefficients and right-hand side (followed by a remark naming where the
 // equation comes from, which the reader skips), then the costs. Every number is exact, so the
-// file reads back as the same problem. Lines end with LF.
+// file reads back as the same problem, except one whose exact text is longer than the reader's
+// 64 characters: that one is written to 30 significant digits. Lines end with LF.
 std::string StandardProblemText(const TGeneralProblem& problem, const TStandardForm& form);
 
 // The problem as written, row by row ("Problem wie geschrieben"), and the conversion: each

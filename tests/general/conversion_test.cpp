@@ -126,3 +126,22 @@ TEST(Conversion, RefusesAConvertedProblemTooLargeNamingWhatEachStepAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number whose exact text exceeds the 64 characters of the tool's reader is written to 30
+// significant digits, so that the reader still takes it as one number.
+TEST(Conversion, LongNumbersStayOneTokenOfTheToolsReader) {
+  const TGeneralProblem p = ReadLpText(
+      "Minimize\n z: 0.1234567890123456789012345678901234567890123 x\nSubject To\n"
+      " c: 12345678901234567890123456789012345678901234567890123456789012345 x >= "
+      "-1e-70\nEnd\n",
+      "long.lp");
+  const TStandardForm form = ConvertToStandardForm(p);
+  EXPECT_TRUE(
+      SameText("1 2\n1.23456789012345678901234567890E64 -1 -1.00000000000000000000000000000E-70"
+               "   Zeile c\n0.1234567890123456789012345678901234567890123 0\n",
+               StandardProblemText(p, form)));
+}
+
+}  // namespace
