@@ -3,6 +3,8 @@
 // mapped back and checked against the problem as written) and by glpsol (GLPK's exact simplex)
 // on the same file. Status and objective agree; the float run's values, mapped back, satisfy
 // the rows and bounds as written; the exact certificates prove the answer in the original form.
+// The file is also run through a press of Start (conversion, run, answer as written): its
+// objective as written agrees, and its duals from the final basis prove the optimum.
 //
 // GLPK's MPS reader knows no OBJSENSE section and takes the objective row's right-hand side as
 // the objective constant itself, where the documented convention (ours) takes its negative; the
@@ -27,6 +29,8 @@
 #include "general/original_check.h"
 #include "general/problem_text.h"
 #include "general/standard_form.h"
+#include "run/general_press.h"
+#include "run/headless_window.h"
 #include "tests/crosscheck/our_run.h"
 #include "tests/general/problem_writers.h"
 #include "tests/support/test_files.h"
@@ -215,6 +219,46 @@ void ExpectFeasibleAsWritten(const TGeneralProblem& p, const TStandardForm& form
   }
 }
 
+// The float run's duals as written, from its final basis: signs as the rows and bounds allow
+// (up to rounding), and a dual bound that meets the objective as written.
+void ExpectFloatDualsProveTheOptimum(const TGeneralProblem& p, const TFloatOriginal& answer) {
+  ASSERT_EQ(answer.dual.size(), p.rows.size());
+  const long double sense = p.maximize ? -1 : 1;
+  long double bound = sense * ToLongDouble(p.objectiveConstant);
+  long double size = 1 + std::fabs(answer.objective);
+  std::vector<long double> d(p.variables.size());
+  for (std::size_t j = 0; j < d.size(); ++j) d[j] = sense * ToLongDouble(p.variables[j].cost);
+  for (std::size_t i = 0; i < p.rows.size(); ++i) {
+    const TGeneralRow& row = p.rows[i];
+    const long double y = sense * answer.dual[i];
+    for (const auto& [j, coefficient] : row.terms) {
+      d[static_cast<std::size_t>(j)] -= ToLongDouble(coefficient) * y;
+    }
+    if (y > 1E-9L) {
+      ASSERT_TRUE(row.HasLower()) << row.name;
+      bound += y * ToLongDouble(row.lower);
+    } else if (y < -1E-9L) {
+      ASSERT_TRUE(row.HasUpper()) << row.name;
+      bound += y * ToLongDouble(row.upper);
+    }
+    size += std::fabs(y) *
+            (1 + std::fabs(ToLongDouble(row.lower)) + std::fabs(ToLongDouble(row.upper)));
+  }
+  for (std::size_t j = 0; j < d.size(); ++j) {
+    const TGeneralVariable& v = p.variables[j];
+    if (d[j] > 1E-9L) {
+      ASSERT_TRUE(v.hasLower) << v.name;
+      bound += d[j] * ToLongDouble(v.lower);
+    } else if (d[j] < -1E-9L) {
+      ASSERT_TRUE(v.hasUpper) << v.name;
+      bound += d[j] * ToLongDouble(v.upper);
+    }
+    size +=
+        std::fabs(d[j]) * (1 + std::fabs(ToLongDouble(v.lower)) + std::fabs(ToLongDouble(v.upper)));
+  }
+  EXPECT_LE(std::fabs(bound - sense * answer.objective), 1E-9L * size);
+}
+
 struct TGlpsol {
   TExactStatus status = TExactStatus::Optimal;
   long double objective = 0;
@@ -310,6 +354,21 @@ TEST_P(GeneralProperty, ToolAndGlpsolAgreeOnTheSameFile) {
       EXPECT_LE(std::fabs(run.zShown - ToLongDouble(exact.objective)),
                 5E-4L + 1E-12L * (1 + std::fabs(run.zShown)));
       ExpectFeasibleAsWritten(p, form, run.x);
+    }
+
+    // The same file through a press of Start: the answer as written agrees with the exact one,
+    // and its duals prove the optimum.
+    TGeneralPress press;
+    TFixedChooser chooser(path);
+    TLinePanel panel;
+    TFocusCounter focus;
+    RunStartCommand(chooser, panel, focus, nullptr, &press);
+    EXPECT_EQ(press.Answer().status, answer.status);
+    if (press.Answer().status == TExactStatus::Optimal && answer.status == TExactStatus::Optimal) {
+      const long double exactObjective = ToLongDouble(answer.objective);
+      EXPECT_LE(std::fabs(press.Answer().objective - exactObjective),
+                1E-9L * (1 + std::fabs(exactObjective)));
+      ExpectFloatDualsProveTheOptimum(p, press.Answer());
     }
     if (HasFatalFailure()) return;
   }
