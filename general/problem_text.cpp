@@ -51,7 +51,7 @@ constexpr int LongDigits = 30;
 // tool's reader, else its value rounded to 30 significant digits in exponent form (far finer
 // than the 80-bit value that the reader makes of it).
 std::string FileNumber(const mpq_class& value) {
-  const std::string exact = ExactText(value);
+  std::string exact = ExactText(value);
   if (exact.size() <= MaxFileToken && exact.find('/') == std::string::npos) return exact;
   const mpq_class size = abs(value);
   long exponent = static_cast<long>(size.get_num().get_str().size()) -
