@@ -11,6 +11,8 @@
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
+class IExactSolver;
+
 // A press on a file written in another format (LP, MPS) that is converted before the run. For a
 // problem file of the tool's own format it returns the chosen file and no lines, and the press
 // is exactly the ordinary one.
@@ -44,11 +46,14 @@ class IPressConversion {
 // When `finalState` is given, it must be all zero (a fresh workspace), and the press works in
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached
-// and serves for nothing. With `conversion`, the file read is the one it gives, the run log is
-// still named after the chosen file, begins with its prologue and ends, after the result lines,
-// with its epilogue, which the panel shows after the result too.
+// and serves for nothing.
+// `exact`, when given, is the way to the exact answer (run/exact_access.h) for the press; the
+// press does not ask it yet.
+// With `conversion`, the file read is the one it gives, the run log is still named after
+// the chosen file, begins with its prologue and ends, after the result lines, with its
+// epilogue, which the panel shows after the result too.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
-                     IPressConversion* conversion = nullptr);
+                     IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr);

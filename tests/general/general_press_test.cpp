@@ -24,7 +24,7 @@ TPress Press(const std::string& path, IPressConversion* conversion) {
   TFixedChooser chooser(path);
   TLinePanel panel;
   TFocusCounter focus;
-  RunStartCommand(chooser, panel, focus, nullptr, conversion);
+  RunStartCommand(chooser, panel, focus, nullptr, nullptr, conversion);
   return {panel.lines, ReadBytes(path + ".out")};
 }
 
@@ -114,7 +114,8 @@ TEST(GeneralPress, RefusedFileEndsThePressBeforeTheRunLog) {
   panel.lines = {"earlier"};
   TFocusCounter focus;
   TGeneralPress press;
-  EXPECT_THROW_MSG(RunStartCommand(chooser, panel, focus, nullptr, &press), EGeneralReadError,
+  EXPECT_THROW_MSG(RunStartCommand(chooser, panel, focus, nullptr, nullptr, &press),
+                   EGeneralReadError,
                    "bad.lp, Zeile 5, Spalte 1: rechte Seite erwartet, gefunden: 'End'");
   EXPECT_EQ(panel.lines, std::vector<std::string>{"earlier"});
   EXPECT_FALSE(FileExists(lp + ".out"));

@@ -362,7 +362,7 @@ TEST_P(GeneralProperty, ToolAndGlpsolAgreeOnTheSameFile) {
     TFixedChooser chooser(path);
     TLinePanel panel;
     TFocusCounter focus;
-    RunStartCommand(chooser, panel, focus, nullptr, &press);
+    RunStartCommand(chooser, panel, focus, nullptr, nullptr, &press);
     EXPECT_EQ(press.Answer().status, answer.status);
     if (press.Answer().status == TExactStatus::Optimal && answer.status == TExactStatus::Optimal) {
       const long double exactObjective = ToLongDouble(answer.objective);
