@@ -133,7 +133,8 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* /*exact*/) {
+                     IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* /*exact*/,
+                     IPressConversion* conversion) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -154,7 +155,9 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
     ownWorkspace = MakeZeroed<TWorkspace>();
     ws = ownWorkspace.get();
   }
-  ReadProblemFile(fileName, ws->m, ws->n, ws->A, ws->b, ws->c);
+  const std::string problemFile =
+      conversion != nullptr ? conversion->ProblemFile(fileName) : fileName;
+  ReadProblemFile(problemFile, ws->m, ws->n, ws->A, ws->b, ws->c);
 
   // From here on the run log is open; on an error it is closed as the error leaves, keeping
   // what was written.
@@ -162,6 +165,9 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   TTextFileWriter log(logName);
   TLogFirstPanel panel(ausgabeMemo, log);
   panel.Clear();
+  if (conversion != nullptr) {
+    for (const std::string& line : conversion->LogPrologue()) log.WriteLine(line);
+  }
   EchoToPanel(*ws, panel);
   EchoToLog(*ws, log);
   panel.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
@@ -169,6 +175,17 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
 
   SolveTwoPhase(*ws, log, panel);
   ReportResult(*ws, log, panel);
+  if (conversion != nullptr) {
+    const std::vector<std::string> lines = conversion->ResultEpilogue(*ws);
+    if (!lines.empty()) {
+      log.WriteLine();
+      panel.AddLine("");
+    }
+    for (const std::string& line : lines) {
+      log.WriteLine(line);
+      panel.AddLine(line);
+    }
+  }
   log.Close();
   focus.FocusStartButton();
 }

@@ -5,10 +5,30 @@
 // error ends it at once and reaches the caller (the window's event dispatch shows it in the
 // standard error box); every file it opened is closed on the way out.
 
+#include <string>
+#include <vector>
+
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
 class IExactSolver;
+
+// A press on a file written in another format (LP, MPS) that is converted before the run. For a
+// problem file of the tool's own format it returns the chosen file and no lines, and the press
+// is exactly the ordinary one.
+class IPressConversion {
+ public:
+  virtual ~IPressConversion() = default;
+  // The problem file to read for the chosen file `chosen` (the converted problem, or `chosen`
+  // itself). Raises the refusal of a file that does not read or convert; the press then ends
+  // as on a read error (panel untouched, no run log).
+  virtual std::string ProblemFile(const std::string& chosen) = 0;
+  // The lines that begin the run log (none for the tool's own format).
+  virtual std::vector<std::string> LogPrologue() = 0;
+  // The lines that follow the result in the run log and the panel, after an empty line (none
+  // for the tool's own format), from the workspace as the solve left it.
+  virtual std::vector<std::string> ResultEpilogue(const TWorkspace& ws) = 0;
+};
 
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
@@ -29,8 +49,11 @@ class IExactSolver;
 // and serves for nothing.
 // `exact`, when given, is the way to the exact answer (run/exact_access.h) for the press; the
 // press does not ask it yet.
+// With `conversion`, the file read is the one it gives, the run log is still named after
+// the chosen file, begins with its prologue and ends, after the result lines, with its
+// epilogue, which the panel shows after the result too.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
-                     IExactSolver* exact = nullptr);
+                     IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr);

@@ -1,0 +1,10 @@
+NAME CROSS
+ROWS
+ N z
+ G c1
+COLUMNS
+ x z 1 c1 1
+BOUNDS
+ LO BND x 3
+ UP BND x 1
+ENDATA

@@ -1,0 +1,17 @@
+NAME FIXED
+ROWS
+ N z
+ G c1
+COLUMNS
+ x z 1 c1 1
+ y z 2 c1 1
+ w z 3 c1 1
+RHS
+ RHS c1 10
+BOUNDS
+ FX BND x 3
+ LO BND y 1
+ UP BND y 4
+ LO BND w 2
+ UP BND w 20
+ENDATA

@@ -1,0 +1,16 @@
+NAME FREE
+ROWS
+ N z
+ E c1
+ G c2
+COLUMNS
+ x z 1 c1 1
+ x c2 1
+ y c1 1 c2 -1
+RHS
+ RHS c1 3 c2 -5
+BOUNDS
+ FR BND x
+ MI BND y
+ UP BND y 2
+ENDATA

@@ -1,0 +1,14 @@
+NAME RANGE
+ROWS
+ N z
+ L r
+COLUMNS
+ x z -1 r 1
+ y z -1 r 2
+RHS
+ RHS r 6 z -10
+RANGES
+ RNG r 4
+BOUNDS
+ UP BND x 3
+ENDATA

@@ -1,0 +1,11 @@
+NAME UNBND
+OBJSENSE MAX
+ROWS
+ N z
+ L c1
+COLUMNS
+ x z 1 c1 1
+ y z 1 c1 -1
+RHS
+ RHS c1 1
+ENDATA

@@ -1,0 +1,139 @@
+#include "general/float_answer.h"
+
+#include <locale.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+
+#include "general/problem_text.h"
+
+namespace {
+
+// Solves M^T y = r by Gaussian elimination with partial pivoting; false when M is singular.
+bool SolveTransposed(std::vector<std::vector<long double>> m, std::vector<long double> r,
+                     std::vector<long double>& y) {
+  const std::size_t k = r.size();
+  // Work on the transpose.
+  std::vector<std::vector<long double>> t(k, std::vector<long double>(k));
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) t[i][j] = m[j][i];
+  }
+  for (std::size_t col = 0; col < k; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t i = col + 1; i < k; ++i) {
+      if (std::fabs(t[i][col]) > std::fabs(t[pivot][col])) pivot = i;
+    }
+    if (t[pivot][col] == 0) return false;
+    std::swap(t[pivot], t[col]);
+    std::swap(r[pivot], r[col]);
+    for (std::size_t i = col + 1; i < k; ++i) {
+      const long double factor = t[i][col] / t[col][col];
+      if (factor == 0) continue;
+      for (std::size_t j = col; j < k; ++j) t[i][j] -= factor * t[col][j];
+      r[i] -= factor * r[col];
+    }
+  }
+  y.assign(k, 0);
+  for (std::size_t i = k; i-- > 0;) {
+    long double sum = r[i];
+    for (std::size_t j = i + 1; j < k; ++j) sum -= t[i][j] * y[j];
+    y[i] = sum / t[i][i];
+  }
+  return true;
+}
+
+std::string ObjectiveName(const TGeneralProblem& problem) {
+  return problem.objectiveName.empty() ? std::string("z") : problem.objectiveName;
+}
+
+}  // namespace
+
+long double DecimalToLongDouble(const mpq_class& value) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtold_l(ExactText(value).c_str(), nullptr, cLocale);
+}
+
+TFloatOriginal MapFloatAnswer(const TGeneralProblem& problem, const TStandardForm& form,
+                              TExactStatus status, const std::vector<long double>& columns,
+                              const std::vector<int>& basis, const std::vector<int>& keptRows) {
+  TFloatOriginal answer;
+  answer.status = status;
+  if (status != TExactStatus::Optimal) return answer;
+  answer.x.resize(problem.variables.size());
+  for (std::size_t j = 0; j < problem.variables.size(); ++j) {
+    long double value = DecimalToLongDouble(form.variables[j].shift);
+    for (const auto& [column, sign] : form.variables[j].columns) {
+      value += static_cast<long double>(sign) * columns[static_cast<std::size_t>(column)];
+    }
+    answer.x[j] = value;
+  }
+  answer.objective = DecimalToLongDouble(problem.objectiveConstant);
+  for (std::size_t j = 0; j < problem.variables.size(); ++j) {
+    answer.objective += DecimalToLongDouble(problem.variables[j].cost) * answer.x[j];
+  }
+  answer.activity.assign(problem.rows.size(), 0);
+  for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+    for (const auto& [j, coefficient] : problem.rows[i].terms) {
+      answer.activity[i] +=
+          DecimalToLongDouble(coefficient) * answer.x[static_cast<std::size_t>(j)];
+    }
+  }
+  // Duals of the standard form's equations, then per row as written (sense as written).
+  const std::size_t k = basis.size();
+  if (keptRows.size() != k) return answer;
+  std::vector<std::vector<long double>> b(k, std::vector<long double>(k));
+  std::vector<long double> cB(k);
+  for (std::size_t p = 0; p < k; ++p) {
+    const auto column = static_cast<std::size_t>(basis[p]);
+    cB[p] = DecimalToLongDouble(form.problem.c[column]);
+    for (std::size_t q = 0; q < k; ++q) {
+      b[q][p] = DecimalToLongDouble(form.problem.A[static_cast<std::size_t>(keptRows[q])][column]);
+    }
+  }
+  std::vector<long double> y;
+  if (!SolveTransposed(b, cB, y)) return answer;
+  std::vector<long double> standardDual(form.rows.size(), 0);
+  for (std::size_t q = 0; q < k; ++q) standardDual[static_cast<std::size_t>(keptRows[q])] = y[q];
+  answer.dual.assign(problem.rows.size(), 0);
+  for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+    if (form.rowOf[i] >= 0) {
+      // Negated for a maximisation; a zero comes out as +0 either way.
+      const long double value = standardDual[static_cast<std::size_t>(form.rowOf[i])];
+      answer.dual[i] = form.sense < 0 ? 0.0L - value : value + 0.0L;
+    }
+  }
+  return answer;
+}
+
+std::vector<std::string> OriginalAnswerLines(
+    const TGeneralProblem& problem, const TFloatOriginal& answer,
+    const std::function<std::string(long double)>& format) {
+  std::vector<std::string> lines{"Lösung des Problems wie geschrieben:"};
+  switch (answer.status) {
+    case TExactStatus::Infeasible:
+      lines.emplace_back("Der zulässige Bereich des Problems wie geschrieben ist leer.");
+      return lines;
+    case TExactStatus::Unbounded:
+      lines.push_back("Die Zielfunktion " + ObjectiveName(problem) +
+                      (problem.maximize ? " ist nach oben unbeschränkt (Maximierung)."
+                                        : " ist nach unten unbeschränkt (Minimierung)."));
+      return lines;
+    case TExactStatus::Optimal:
+      break;
+  }
+  lines.push_back("Zielfunktion " + ObjectiveName(problem) +
+                  (problem.maximize ? " (Maximum): " : " (Minimum): ") + format(answer.objective));
+  lines.emplace_back("Variablen:");
+  for (std::size_t j = 0; j < problem.variables.size(); ++j) {
+    lines.push_back("  " + problem.variables[j].name + " = " + format(answer.x[j]));
+  }
+  if (problem.rows.empty()) return lines;
+  lines.emplace_back(answer.dual.empty() ? "Zeilen (Aktivität):" : "Zeilen (Aktivität, Dualwert):");
+  for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+    std::string line = "  " + problem.rows[i].name + ": " + format(answer.activity[i]);
+    if (!answer.dual.empty()) line += "  " + format(answer.dual[i]);
+    lines.push_back(line);
+  }
+  return lines;
+}

@@ -1,0 +1,137 @@
+#include "general/general_run.h"
+
+#include <locale.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "exact/certificate_check.h"
+#include "exact/exact_solver.h"
+#include "general/answer_map.h"
+#include "general/float_answer.h"
+#include "general/lp_reader.h"
+#include "general/mps_reader.h"
+#include "general/original_check.h"
+#include "general/problem_text.h"
+#include "general/read_error.h"
+#include "general/standard_form.h"
+
+namespace {
+
+TGeneralProblem ReadGeneral(const std::string& path, TProblemFormat format) {
+  return format == TProblemFormat::Mps ? ReadMpsFile(path) : ReadLpFile(path);
+}
+
+void AppendLines(std::vector<std::string>& lines, const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+long double Nearest(const mpq_class& value) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string text = ExactText(value);
+  if (text.find('/') == std::string::npos) return strtold_l(text.c_str(), nullptr, cLocale);
+  return strtold_l(value.get_num().get_str().c_str(), nullptr, cLocale) /
+         strtold_l(value.get_den().get_str().c_str(), nullptr, cLocale);
+}
+
+TGeneralValue Value(const mpq_class& value) { return {value.get_str(), Nearest(value)}; }
+
+std::vector<TGeneralValue> Values(const std::vector<mpq_class>& values) {
+  std::vector<TGeneralValue> texts;
+  texts.reserve(values.size());
+  for (const mpq_class& value : values) texts.push_back(Value(value));
+  return texts;
+}
+
+void AddExactAnswer(const TGeneralProblem& problem, const TStandardForm& form,
+                    const TGeneralFloatRun& run, TGeneralAnswer& answer) {
+  answer.exact = true;
+  TFloatBasis start;
+  start.columns = run.basis;
+  start.dropped = run.dropped;
+  const TExactAnswer exact = SolveExact(form.problem, run.basis.empty() ? nullptr : &start);
+  try {
+    VerifyCertificate(form.problem, exact);
+    const TOriginalAnswer original = MapAnswer(problem, form, exact);
+    VerifyOriginalAnswer(problem, original);
+    answer.exactOutcome = static_cast<int>(original.status);
+    answer.exactObjective = Value(original.objective);
+    answer.exactX = Values(original.x);
+    answer.exactDuals = Values(original.dual);
+    answer.exactFarkas = Values(original.farkas);
+    answer.exactRay = Values(original.ray);
+  } catch (const ECertificateRejected& rejected) {
+    answer.exactError = rejected.Message();
+  }
+}
+
+}  // namespace
+
+TGeneralConversion ConvertGeneralFile(const std::string& path, TProblemFormat format) {
+  TGeneralConversion conversion;
+  try {
+    const TGeneralProblem problem = ReadGeneral(path, format);
+    const TStandardForm form = ConvertToStandardForm(problem);
+    conversion.standardText = StandardProblemText(problem, form);
+    AppendLines(conversion.sectionLines, WrittenProblemText(problem));
+    AppendLines(conversion.sectionLines, ConversionMapText(problem, form));
+  } catch (const EGeneralReadError& refused) {
+    conversion.errorText = refused.Message();
+  } catch (const EConvertedCapacityError& refused) {
+    conversion.errorText = refused.Message();
+  }
+  return conversion;
+}
+
+TGeneralAnswer AnswerGeneralFile(const std::string& path, TProblemFormat format,
+                                 const TGeneralFloatRun& run, bool exact,
+                                 std::string (*formatNumber)(long double)) {
+  TGeneralAnswer answer;
+  TGeneralProblem problem;
+  TStandardForm form;
+  try {
+    problem = ReadGeneral(path, format);
+    form = ConvertToStandardForm(problem);
+  } catch (const EGeneralReadError& refused) {
+    answer.errorText = refused.Message();
+    return answer;
+  } catch (const EConvertedCapacityError& refused) {
+    answer.errorText = refused.Message();
+    return answer;
+  }
+  answer.maximize = problem.maximize;
+  answer.objectiveName = problem.objectiveName;
+  answer.outcome = run.outcome;
+  const auto status = static_cast<TExactStatus>(run.outcome);
+  // Kept equations in order, and the basis as 0-based columns (none artificial).
+  std::vector<int> kept;
+  for (int r = 1; r <= form.problem.m; ++r) {
+    bool dropped = false;
+    for (const int d : run.dropped) dropped = dropped || d == r;
+    if (!dropped) kept.push_back(r - 1);
+  }
+  std::vector<int> basis;
+  for (const int column : run.basis) {
+    if (column >= 1 && column <= form.problem.n) basis.push_back(column - 1);
+  }
+  if (basis.size() != run.basis.size()) kept.clear();
+  const TFloatOriginal mapped = MapFloatAnswer(problem, form, status, run.columns, basis, kept);
+  answer.objective = mapped.objective;
+  for (std::size_t j = 0; j < mapped.x.size(); ++j) {
+    answer.variables.emplace_back(problem.variables[j].name, mapped.x[j]);
+  }
+  answer.hasDuals = !mapped.dual.empty();
+  for (std::size_t i = 0; i < mapped.activity.size(); ++i) {
+    answer.rows.push_back(
+        {problem.rows[i].name, mapped.activity[i], answer.hasDuals ? mapped.dual[i] : 0});
+  }
+  answer.lines = OriginalAnswerLines(problem, mapped, formatNumber);
+  if (exact) AddExactAnswer(problem, form, run, answer);
+  return answer;
+}

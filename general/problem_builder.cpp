@@ -1,0 +1,50 @@
+#include "general/problem_builder.h"
+
+#include <algorithm>
+#include <filesystem>
+
+int TProblemBuilder::Variable(const std::string& name) {
+  const auto [it, isNew] = variables_.emplace(name, static_cast<int>(problem.variables.size()));
+  if (isNew) {
+    TGeneralVariable variable;
+    variable.name = name;
+    problem.variables.push_back(variable);
+  }
+  return it->second;
+}
+
+int TProblemBuilder::FindVariable(const std::string& name) const {
+  const auto it = variables_.find(name);
+  return it == variables_.end() ? -1 : it->second;
+}
+
+bool TProblemBuilder::AddRow(TGeneralRow row) {
+  if (!rows_.emplace(row.name, static_cast<int>(problem.rows.size())).second) return false;
+  problem.rows.push_back(std::move(row));
+  return true;
+}
+
+int TProblemBuilder::FindRow(const std::string& name) const {
+  const auto it = rows_.find(name);
+  return it == rows_.end() ? -1 : it->second;
+}
+
+void TProblemBuilder::AddTerm(TGeneralRow& row, int variable, const mpq_class& coefficient) {
+  auto it = std::lower_bound(row.terms.begin(), row.terms.end(), variable,
+                             [](const auto& term, int v) { return term.first < v; });
+  if (it != row.terms.end() && it->first == variable) {
+    it->second += coefficient;
+    if (it->second == 0) row.terms.erase(it);
+  } else if (coefficient != 0) {
+    row.terms.insert(it, {variable, coefficient});
+  }
+}
+
+TProblemFormat FormatOfFile(const std::string& fileName) {
+  std::string extension = std::filesystem::path(fileName).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (extension == ".lp") return TProblemFormat::Lp;
+  if (extension == ".mps") return TProblemFormat::Mps;
+  return TProblemFormat::Own;
+}
