@@ -86,6 +86,7 @@ nlohmann::ordered_json JsonReport(const TFloatRun& run, const TExactText* exact)
     report["iterations"] = {ws.trace.phase1Exchanges, ws.trace.phase2Exchanges};
     report["dropped_equations"] = DroppedEquations(ws);
     report["cycling"] = ws.trace.cycling;
+    report["decided_by"] = ws.trace.accepted ? "float" : "doubt";
   }
   if (exact != nullptr) report["exact"] = ExactJson(*exact);
   return report;
