@@ -65,19 +65,18 @@ void LoadExactModule() {
   }
 }
 
-std::optional<TExactText> SolveExactlyByModule(const TFloatRun& run) {
+namespace {
+
+// The module's answer for the problem file `path`, started from `columns` (nothing: from phase
+// 1's artificial basis).
+std::optional<TExactText> SolveByModule(const std::string& path, TRunOutcome outcome,
+                                        const std::vector<int>& columns,
+                                        const std::vector<int>& dropped) {
   LoadExactModule();
   const TModule& module = Module();
-  const TRunOutcome outcome = FloatOutcome(run);
-  std::vector<int> columns;
-  std::vector<int> dropped;
-  if (outcome != TRunOutcome::Error) {
-    columns = FinalBasisColumns(*run.state);
-    dropped = DroppedEquations(*run.state);
-  }
-  const TExactModuleRequest request{run.path.c_str(), static_cast<int>(outcome),
-                                    columns.data(),   static_cast<int>(columns.size()),
-                                    dropped.data(),   static_cast<int>(dropped.size())};
+  const TExactModuleRequest request{path.c_str(),   static_cast<int>(outcome),
+                                    columns.data(), static_cast<int>(columns.size()),
+                                    dropped.data(), static_cast<int>(dropped.size())};
   TExactModuleReply reply{};
   if (module.solve(&request, &reply) != 0) {
     module.release(&reply);
@@ -96,4 +95,31 @@ std::optional<TExactText> SolveExactlyByModule(const TFloatRun& run) {
   }
   module.release(&reply);
   return text;
+}
+
+}  // namespace
+
+std::optional<TExactText> SolveExactlyByModule(const TFloatRun& run) {
+  const TRunOutcome outcome = FloatOutcome(run);
+  std::vector<int> columns;
+  std::vector<int> dropped;
+  if (outcome != TRunOutcome::Error) {
+    columns = FinalBasisColumns(*run.state);
+    dropped = DroppedEquations(*run.state);
+  }
+  return SolveByModule(run.path, outcome, columns, dropped);
+}
+
+std::optional<TExactVerdict> TModuleArbiter::Decide(const std::string& path, const TWorkspace& ws,
+                                                    bool capped) {
+  try {
+    LoadExactModule();
+  } catch (const EExactModuleMissing&) {
+    return std::nullopt;
+  }
+  TRunOutcome outcome = TRunOutcome::Optimal;
+  if (ws.infeasible) outcome = TRunOutcome::Infeasible;
+  if (ws.unbounded) outcome = TRunOutcome::Unbounded;
+  return VerdictOfExact(SolveByModule(path, outcome, FinalBasisColumns(ws), DroppedEquations(ws)),
+                        capped);
 }

@@ -25,3 +25,11 @@ void LoadExactModule();
 // file does not read as a problem and the run ended in that reading error.
 //   throws  EExactModuleMissing, std::bad_alloc
 std::optional<TExactText> SolveExactlyByModule(const TFloatRun& run);
+
+// The arbiter of simplex-batch: the exact module, loaded when a run first needs it; it gives no
+// answer when the module cannot be loaded.
+class TModuleArbiter final : public IExactArbiter {
+ public:
+  std::optional<TExactVerdict> Decide(const std::string& path, const TWorkspace& ws,
+                                      bool capped) override;
+};

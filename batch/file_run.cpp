@@ -12,9 +12,23 @@ TFloatVerdict Verdict(const TFloatRun& run) {
   return verdict;
 }
 
+std::optional<TExactVerdict> TInProcessArbiter::Decide(const std::string& path,
+                                                       const TWorkspace& ws, bool capped) {
+  TFloatVerdict verdict;
+  verdict.outcome = TRunOutcome::Optimal;
+  if (ws.infeasible) verdict.outcome = TRunOutcome::Infeasible;
+  if (ws.unbounded) verdict.outcome = TRunOutcome::Unbounded;
+  verdict.basis.columns = FinalBasisColumns(ws);
+  verdict.basis.dropped = DroppedEquations(ws);
+  const std::optional<TExactPart> part = SolveExactly(path, verdict);
+  if (!part) return std::nullopt;
+  return VerdictOfExact(AsText(*part), capped);
+}
+
 TFileRun RunFile(const std::string& file, bool exact) {
   TFileRun run;
-  static_cast<TFloatRun&>(run) = RunFloat(file);
+  TInProcessArbiter arbiter;
+  static_cast<TFloatRun&>(run) = RunFloat(file, &arbiter);
   if (exact) run.exact = SolveExactly(run.path, Verdict(run));
   return run;
 }

@@ -16,6 +16,13 @@ struct TFileRun : TFloatRun {
 // The float run's outcome and final basis, for the exact part.
 TFloatVerdict Verdict(const TFloatRun& run);
 
+// The arbiter in process: the exact part (exact_part.h) in this process.
+class TInProcessArbiter final : public IExactArbiter {
+ public:
+  std::optional<TExactVerdict> Decide(const std::string& path, const TWorkspace& ws,
+                                      bool capped) override;
+};
+
 // RunFile: one press of Start on `file` (made absolute first); then, when `exact` is set and
 // the file reads as a problem, the exact answer, started from the run's final basis when the
 // run completed, and verified. Never throws an error of the run: it is kept in errorText.

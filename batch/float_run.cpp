@@ -1,6 +1,7 @@
 #include "batch/float_run.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -19,9 +20,30 @@ std::string FullPath(const std::string& path) {
   return failed ? path : full.string();
 }
 
+// A rational "p/q" or "p" as an 80-bit value.
+TReal RationalValue(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::strtold(text.c_str(), nullptr);
+  return std::strtold(text.substr(0, slash).c_str(), nullptr) /
+         std::strtold(text.substr(slash + 1).c_str(), nullptr);
+}
+
 }  // namespace
 
-TFloatRun RunFloat(const std::string& file) {
+std::optional<TExactVerdict> VerdictOfExact(const std::optional<TExactText>& exact, bool capped) {
+  if (!exact || !exact->errorText.empty()) return std::nullopt;
+  TExactVerdict verdict;
+  verdict.confirms = exact->proven && !capped;
+  verdict.infeasible = exact->outcome == TRunOutcome::Infeasible;
+  verdict.unbounded = exact->outcome == TRunOutcome::Unbounded;
+  if (exact->outcome == TRunOutcome::Optimal) {
+    verdict.z = RationalValue(exact->objective);
+    for (const std::string& value : exact->x) verdict.x.push_back(RationalValue(value));
+  }
+  return verdict;
+}
+
+TFloatRun RunFloat(const std::string& file, IExactArbiter* arbiter) {
   TFloatRun run;
   run.file = file;
   run.path = FullPath(file);
@@ -30,7 +52,7 @@ TFloatRun RunFloat(const std::string& file) {
   TFocusCounter focus;
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   try {
-    RunStartCommand(chooser, panel, focus, state.get());
+    RunStartCommand(chooser, panel, focus, state.get(), arbiter);
     run.state = std::move(state);
   } catch (const std::exception& error) {
     // The tool's own errors carry their German message as what().
@@ -86,7 +108,17 @@ nlohmann::ordered_json JsonReport(const TFloatRun& run, const TExactText* exact)
     report["iterations"] = {ws.trace.phase1Exchanges, ws.trace.phase2Exchanges};
     report["dropped_equations"] = DroppedEquations(ws);
     report["cycling"] = ws.trace.cycling;
-    report["decided_by"] = ws.trace.accepted ? "float" : "doubt";
+    switch (ws.trace.decidedBy) {
+      case TSolveTrace::TDecidedBy::Float:
+        report["decided_by"] = "float";
+        break;
+      case TSolveTrace::TDecidedBy::ExactConfirmed:
+        report["decided_by"] = "exact_confirmed";
+        break;
+      case TSolveTrace::TDecidedBy::ExactCorrected:
+        report["decided_by"] = "exact_corrected";
+        break;
+    }
   }
   if (exact != nullptr) report["exact"] = ExactJson(*exact);
   return report;

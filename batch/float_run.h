@@ -5,12 +5,14 @@
 // (exact_module.h), loaded when --exact asks for it.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/exact_text.h"
 #include "platform/zeroed_storage.h"
 #include "solver/workspace.h"
+#include "ui/start_command.h"
 
 struct TFloatRun {
   std::string file;                // as given
@@ -20,9 +22,15 @@ struct TFloatRun {
   TZeroedPtr<TWorkspace> state;    // the final workspace of a completed run
 };
 
-// RunFloat: one press of Start on `file` (made absolute first). Never throws an error of the
-// run: it is kept in errorText.
-TFloatRun RunFloat(const std::string& file);
+// RunFloat: one press of Start on `file` (made absolute first), with `arbiter` deciding a run
+// that the acceptance test does not pass. Never throws an error of the run: it is kept in
+// errorText.
+TFloatRun RunFloat(const std::string& file, IExactArbiter* arbiter);
+
+// The arbiter's verdict from the exact part's text (nullopt when it has no checked answer): it
+// confirms the float outcome when the exact part proved it (not after the cap); the values are
+// the rationals "p/q" rounded to 80 bits (p and q each correctly rounded, then divided).
+std::optional<TExactVerdict> VerdictOfExact(const std::optional<TExactText>& exact, bool capped);
 
 TRunOutcome FloatOutcome(const TFloatRun& run);
 

@@ -123,9 +123,10 @@ int main(int argc, char* argv[]) {
   TakeDecimalSeparatorFromLocale();
 
   const bool severalFiles = options.files.size() > 1;
+  TModuleArbiter arbiter;
   int status = 0;
   for (const std::string& file : options.files) {
-    const TFloatRun run = RunFloat(file);
+    const TFloatRun run = RunFloat(file, &arbiter);
     std::optional<TExactText> exact;
     if (options.exact) exact = SolveExactlyByModule(run);
     if (options.json) {

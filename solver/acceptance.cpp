@@ -212,10 +212,12 @@ bool TAcceptanceTest::SettleValues(const TMatrix& A, TCount m, const TRowVector&
 
 bool TAcceptanceTest::Optimum(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
                               const TIndexList& basisList, const TIndexList& nonbasisList,
-                              TRowVector& xB, TReal& z) const {
+                              TRowVector& xB, TReal& z, bool& valuesHold) const {
+  valuesHold = false;
   return Guarded([&] {
     const TZeroedPtr<TInverse> fresh = FreshInverse(A, m, basisList);
     if (!fresh) return false;
+    valuesHold = SettleValues(A, m, b, c, basisList, *fresh, xB, z);
     TRowVector pi;
     ComputeMultipliers(*fresh, m, c, basisList, pi);
     const int K = n_ - m;
@@ -230,7 +232,7 @@ bool TAcceptanceTest::Optimum(const TMatrix& A, TCount m, const TRowVector& b, c
       }
       if (!PositivePrice(price, terms)) return false;
     }
-    return SettleValues(A, m, b, c, basisList, *fresh, xB, z);
+    return valuesHold;
   });
 }
 

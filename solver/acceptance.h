@@ -35,10 +35,11 @@ class TAcceptanceTest {
   TAcceptanceTest(const TMatrix& A, TCount m, TCount n, const TRowVector& b);
 
   // The optimum that phase 2 reached at basisList on the system A, m, b as phase 1 left it.
-  // xB and z are the listed values; on a pass they may have taken one refinement step.
+  // xB and z are the listed values; they are settled (SettleValues) whatever the prices say,
+  // and valuesHold tells whether they hold.
   bool Optimum(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
                const TIndexList& basisList, const TIndexList& nonbasisList, TRowVector& xB,
-               TReal& z) const;
+               TReal& z, bool& valuesHold) const;
 
   // The empty region that phase 1 found at basisList (artificial columns n + 1..n + m
   // included) on A, m, b as phase 1 left them.

@@ -151,6 +151,42 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
   nonbasisList = compacted;
 }
 
+// Phase 1's residue may be the rounding that the updates of the inverse accumulated. Judged from
+// a fresh inversion of the final basis, into `Binv`, with values xB refined on their residual up
+// to Phase1RefinementSteps times, the system is feasible when the magnitudes of the artificial
+// values sum below FeasibleAfterPhase1's threshold and no value lies below
+// -Phase1ValueSlack * max |xB| (the plain sum z would prove nothing: artificial values below 0
+// bring it to or below 0 at any residue).
+constexpr int Phase1RefinementSteps = 3;
+
+bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
+                        const TIndexList& basisList, TReal sumAbsB) {
+  TReal artificial = 0;
+  TReal xMax = 0;
+  for (int i = 1; i <= m; ++i) {
+    if (cPhase1(basisList(i)) != 0) artificial = std::fabs(xB(i)) + artificial;
+    xMax = std::fmax(xMax, std::fabs(xB(i)));
+  }
+  CheckFp();
+  for (int i = 1; i <= m; ++i) {
+    if (xB(i) < -Phase1ValueSlack * xMax) return false;
+  }
+  return FeasibleAfterPhase1(artificial, sumAbsB);
+}
+
+bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& cPhase1,
+                     const TIndexList& basisList, TReal sumAbsB, TInverse& Binv, TRowVector& xB,
+                     TReal& z) {
+  InvertBasis(A, m, basisList, Binv);
+  ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
+  bool feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
+  for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
+    RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
+    feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
+  }
+  return feasible;
+}
+
 }  // namespace
 
 void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
@@ -168,7 +204,9 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
   TIterationTally tally;
   RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
                 ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
-  infeasible = !FeasibleAfterPhase1(z, SumOfMagnitudes(b, m));
+  const TReal sumAbsB = SumOfMagnitudes(b, m);
+  infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+  if (infeasible) infeasible = !FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, Binv, xB, z);
   trace.phase1Exchanges = tally.exchanges;
   trace.cycling = trace.cycling || tally.cycling;
 

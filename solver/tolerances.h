@@ -24,6 +24,10 @@ inline bool FeasibleAfterPhase1(TReal z, TReal sumAbsB) {
   return z < (scaled > Eps ? scaled : Eps);
 }
 
+// ... judged once more from a fresh inversion when the iterations' sum is not below it: then
+// the fresh values must show a point, none of them below -Phase1ValueSlack * max |xB|.
+inline constexpr TReal Phase1ValueSlack = 1E-9L;
+
 // The ratio test may pivot on y(i) when y(i) > Eps * min(1, yMax) and y(i) >= RelativePivot *
 // yMax, where yMax = max_k |y(k)|.
 inline bool EligibleInRatioTest(TReal yi, TReal yMax) {

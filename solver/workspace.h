@@ -34,6 +34,12 @@ struct TSolveTrace {
   // The acceptance test passed the outcome (acceptance.h); when false, the outcome is in doubt
   // and only the exact solver can decide it.
   bool accepted = false;
+  // The listed values of an optimum hold (AccurateResidual), whatever the prices say.
+  bool valuesHold = false;
+  // Who decided the reported outcome: the float run (the acceptance test passed), or the exact
+  // solver, confirming the float outcome or correcting it (set by the Start command).
+  enum class TDecidedBy : std::uint8_t { Float, ExactConfirmed, ExactCorrected };
+  TDecidedBy decidedBy = TDecidedBy::Float;
 };
 
 // What one press of Start owns, all zero at the start of the press.

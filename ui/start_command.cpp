@@ -7,6 +7,7 @@
 #include "io/number_format.h"
 #include "io/problem_file.h"
 #include "io/solution_listing.h"
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
@@ -104,8 +105,13 @@ void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
 
 // The result: each message goes to the log first, then to the panel; the solution vector
 // goes to the panel only.
-void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo) {
+void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo,
+                  const char* preface) {
   log.WriteLine();
+  if (preface != nullptr) {
+    log.WriteLine(preface);
+    ausgabeMemo.AddLine(preface);
+  }
   if (ws.infeasible || ws.unbounded) {
     if (ws.infeasible) {
       log.WriteLine("Zulaessiger Bereich ist leer !");
@@ -130,10 +136,59 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
   ListSolution(ws.basisList, ws.nonbasisList, ws.xB, ws.n, ausgabeMemo);
 }
 
+// The exact outcome in place of the float one: flags, and for an optimum z and the solution as
+// basic values (the nonzero values in variable order) and nonbasic columns.
+void TakeExactOutcome(const TExactVerdict& verdict, TWorkspace& ws) {
+  ws.infeasible = verdict.infeasible;
+  ws.unbounded = verdict.unbounded;
+  if (verdict.infeasible || verdict.unbounded) return;
+  ws.z = verdict.z;
+  ws.basisList = TIndexList();
+  ws.nonbasisList = TIndexList();
+  ws.xB = TRowVector();
+  int basic = 0;
+  int nonbasic = 0;
+  for (int j = 1; j <= ws.n; ++j) {
+    const TReal value = verdict.x.at(static_cast<std::size_t>(j - 1));
+    if (value != 0 && basic < MaxRows) {
+      ws.basisList(++basic) = static_cast<std::uint8_t>(j);
+      ws.xB(basic) = value;
+    } else {
+      ws.nonbasisList(++nonbasic) = static_cast<std::uint8_t>(j);
+    }
+  }
+}
+
+// The arbiter's decision on a run in doubt or at the cap: the line to write before the result
+// (nullptr when the float outcome stands).
+const char* Arbitrate(IExactArbiter* arbiter, const std::string& fileName, TWorkspace& ws,
+                      bool capped) {
+  std::optional<TExactVerdict> verdict;
+  if (arbiter != nullptr) verdict = arbiter->Decide(fileName, ws, capped);
+  if (!verdict) {
+    if (capped) throw EIterationLimit();
+    throw ENumericallyUnstable();
+  }
+  if (verdict->confirms && !capped) {
+    ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactConfirmed;
+    // An optimum whose float values do not hold lists the exact values of the same basis.
+    if (!ws.infeasible && !ws.unbounded && !ws.trace.valuesHold) {
+      for (int k = 1; k <= ws.m; ++k) {
+        ws.xB(k) = verdict->x.at(static_cast<std::size_t>(ws.basisList(k) - 1));
+      }
+      ws.z = verdict->z;
+    }
+    return nullptr;
+  }
+  ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactCorrected;
+  TakeExactOutcome(*verdict, ws);
+  return capped ? ExactAfterCapLine : ExactCorrectionLine;
+}
+
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState) {
+                     IStartButtonFocus& focus, TWorkspace* finalState, IExactArbiter* arbiter) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -167,8 +222,16 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   panel.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
   panel.AddLine("");
 
-  SolveTwoPhase(*ws, log, panel);
-  ReportResult(*ws, log, panel);
+  bool capped = false;
+  try {
+    SolveTwoPhase(*ws, log, panel);
+  } catch (const EIterationLimit&) {
+    if (arbiter == nullptr) throw;
+    capped = true;
+  }
+  const char* preface = nullptr;
+  if (capped || !ws->trace.accepted) preface = Arbitrate(arbiter, fileName, *ws, capped);
+  ReportResult(*ws, log, panel, preface);
   log.Close();
   focus.FocusStartButton();
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/output_panel.h"
 #include "ui/headless_window.h"
@@ -212,7 +213,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
   TLinePanel panel;
   TFocusCounter focus;
   try {
-    RunStartCommand(chooser, panel, focus);
+    TInProcessArbiter arbiter;
+    RunStartCommand(chooser, panel, focus, nullptr, &arbiter);
   } catch (const EError& e) {
     run.error = e.Message();
     if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {
