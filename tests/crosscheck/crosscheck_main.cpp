@@ -88,6 +88,8 @@ struct TStats {
   std::string worstResidualWhere;
   std::vector<std::string> capRuns;
   std::vector<std::string> unstableRuns;
+  int decidedExactly = 0;    // completed runs that the exact solver decided
+  int correctedExactly = 0;  // of these, where it corrected the float outcome
 };
 
 long double Objective(const TProblemData& p, const std::vector<long double>& x) {
@@ -367,6 +369,8 @@ TReference Settle(const TProblemData& p, const TReference& glpk, const TFileRun*
 TCheck Judge(const TProblemData& p, const std::string& path, const TReference& glpk,
              const std::string& name, bool exact, TStats& stats, TExactStats& exactStats) {
   const TOurRun ours = RunOurs(path, p.n);
+  if (ours.decidedExactly) ++stats.decidedExactly;
+  if (ours.correctedExactly) ++stats.correctedExactly;
   const bool disputed = !p.known && ours.completed && ours.outcomeShown &&
                         (!glpk.solved || glpk.outcome != ours.outcome);
   std::optional<TFileRun> exactRun;
@@ -507,6 +511,9 @@ void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, 
   std::printf("  runs ended at the iteration cap on a problem with an answer: %d\n",
               count(TFault::IterationCap));
   for (const auto& run : stats.capRuns) std::printf("    %s\n", run.c_str());
+  std::printf(
+      "  runs decided by the exact solver: %d (of these, the float outcome corrected: %d)\n",
+      stats.decidedExactly, stats.correctedExactly);
   std::printf("  wide-range runs ended \"Numerisch instabil\" on a problem with an answer: %d\n",
               count(TFault::Unstable));
   for (const auto& run : stats.unstableRuns) std::printf("    %s\n", run.c_str());

@@ -10,6 +10,7 @@
 #include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/output_panel.h"
+#include "platform/zeroed_storage.h"
 #include "ui/headless_window.h"
 #include "ui/start_command.h"
 
@@ -212,9 +213,10 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
   TFixedChooser chooser(problemPath);
   TLinePanel panel;
   TFocusCounter focus;
+  const TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   try {
     TInProcessArbiter arbiter;
-    RunStartCommand(chooser, panel, focus, nullptr, &arbiter);
+    RunStartCommand(chooser, panel, focus, state.get(), &arbiter);
   } catch (const EError& e) {
     run.error = e.Message();
     if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {
@@ -238,6 +240,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
     return run;
   }
   run.completed = true;
+  run.decidedExactly = state->trace.decidedBy != TSolveTrace::TDecidedBy::Float;
+  run.correctedExactly = state->trace.decidedBy == TSolveTrace::TDecidedBy::ExactCorrected;
   if (n < 0) {
     const auto columns = std::find_if(panel.lines.begin(), panel.lines.end(),
                                       [](const auto& l) { return StartsWith(l, "Spalten: "); });
