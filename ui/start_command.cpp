@@ -163,6 +163,8 @@ void TakeExactOutcome(const TExactVerdict& verdict, TWorkspace& ws) {
 // (nullptr when the float outcome stands).
 const char* Arbitrate(IExactArbiter* arbiter, const std::string& fileName, TWorkspace& ws,
                       bool capped) {
+  // Without the exact solver, the float outcome stands as the iterations reached it.
+  if (arbiter == nullptr && !capped) return nullptr;
   std::optional<TExactVerdict> verdict;
   if (arbiter != nullptr) verdict = arbiter->Decide(fileName, ws, capped);
   if (!verdict) {

@@ -59,8 +59,9 @@ inline constexpr const char* ExactAfterCapLine =
 // reports that as usual; otherwise the run log (after its empty line) and the panel (after
 // "Simplex beendet !", if that was reached) get ExactCorrectionLine or, after the cap,
 // ExactAfterCapLine, then the usual result lines of the exact outcome, with the exact values
-// rounded to the formats of the listing. Without an arbiter, or when it gives no answer, a run
-// in doubt ends with ENumericallyUnstable and one at the cap with EIterationLimit.
+// rounded to the formats of the listing. Without an arbiter a run in doubt reports its float
+// outcome as it stands; when the arbiter gives no answer, it ends with ENumericallyUnstable. A
+// run at the cap without an answer ends with EIterationLimit.
 // When `finalState` is given, it must be all zero (a fresh workspace), and the press works in
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached

@@ -30,6 +30,7 @@ struct TOurRun {
   // reached the iteration cap), and whether that corrected the float outcome.
   bool decidedExactly = false;
   bool correctedExactly = false;
+  std::string exactPreface;  // the exact solver's line before the result lines, if shown
 };
 
 // Runs the Start command on `problemPath` (a problem with `n` variables; n < 0: as many as the
