@@ -1,34 +1,96 @@
 #include "batch/file_run.h"
 
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
-TFloatVerdict Verdict(const TFloatRun& run) {
-  TFloatVerdict verdict;
-  verdict.outcome = FloatOutcome(run);
-  if (verdict.outcome != TRunOutcome::Error) {
-    verdict.basis.columns = FinalBasisColumns(*run.state);
-    verdict.basis.dropped = DroppedEquations(*run.state);
-  }
-  return verdict;
+#include "batch/exact_text.h"
+#include "platform/errors.h"
+#include "run/headless_window.h"
+#include "run/start_command.h"
+
+namespace {
+
+// FILE as a full path, as the window's dialog gives it.
+std::string FullPath(const std::string& path) {
+  std::error_code failed;
+  const std::filesystem::path full = std::filesystem::absolute(path, failed);
+  return failed ? path : full.string();
 }
 
-std::optional<TExactVerdict> TInProcessArbiter::Decide(const std::string& path,
-                                                       const TWorkspace& ws, bool capped) {
-  TFloatVerdict verdict;
-  verdict.outcome = TRunOutcome::Optimal;
-  if (ws.infeasible) verdict.outcome = TRunOutcome::Infeasible;
-  if (ws.unbounded) verdict.outcome = TRunOutcome::Unbounded;
-  verdict.basis.columns = FinalBasisColumns(ws);
-  verdict.basis.dropped = DroppedEquations(ws);
-  const std::optional<TExactPart> part = SolveExactly(path, verdict);
-  if (!part) return std::nullopt;
-  return VerdictOfExact(AsText(*part), capped);
-}
+}  // namespace
 
-TFileRun RunFile(const std::string& file, bool exact) {
+TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter) {
   TFileRun run;
-  TInProcessArbiter arbiter;
-  static_cast<TFloatRun&>(run) = RunFloat(file, &arbiter);
-  if (exact) run.exact = SolveExactly(run.path, Verdict(run));
+  run.file = file;
+  run.path = FullPath(file);
+  TFixedChooser chooser(run.path);
+  TLinePanel panel;
+  TFocusCounter focus;
+  TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
+  try {
+    RunStartCommand(chooser, panel, focus, state.get(), arbiter);
+    run.state = std::move(state);
+  } catch (const std::exception& error) {
+    // The tool's own errors carry their German message as what().
+    run.errorText = ErrorBoxText(error.what());
+    run.errorKind = ErrorKind(error);
+  }
+  run.panel = std::move(panel.lines);
+  if (exact != nullptr) {
+    TExactReply reply = exact->Solve(ExactRequestAfterRun(run.path, run.state.get()));
+    if (reply.readable) run.exact = std::move(reply);
+  }
   return run;
+}
+
+TRunOutcome FloatOutcome(const TFileRun& run) {
+  if (!run.errorText.empty()) return TRunOutcome::Error;
+  return RunOutcomeOf(*run.state);
+}
+
+nlohmann::ordered_json JsonReport(const TFileRun& run) {
+  nlohmann::ordered_json report;
+  report["file"] = run.file;
+  const TRunOutcome outcome = FloatOutcome(run);
+  report["status"] = RunOutcomeName(outcome);
+  if (outcome == TRunOutcome::Error) {
+    report["message"] = run.errorText;
+    report["kind"] = run.errorKind;
+  } else {
+    const TWorkspace& ws = *run.state;
+    report["m"] = ws.m + ws.trace.droppedCount;
+    report["n"] = ws.n;
+    if (outcome == TRunOutcome::Optimal) {
+      // JSON numbers are doubles: the 80-bit values are rounded to the nearest one here.
+      report["objective"] = static_cast<double>(ws.z);
+      std::vector<double> x(ws.n, 0.0);
+      for (int k = 1; k <= ws.m; ++k) {
+        const int column = ws.basisList(k);
+        if (column >= 1 && column <= ws.n) {
+          x[static_cast<std::size_t>(column - 1)] = static_cast<double>(ws.xB(k));
+        }
+      }
+      report["x"] = x;
+    }
+    report["basis"] = FinalBasisColumns(ws);
+    report["iterations"] = {ws.trace.phase1Exchanges, ws.trace.phase2Exchanges};
+    report["dropped_equations"] = DroppedEquations(ws);
+    report["cycling"] = ws.trace.cycling;
+    switch (ws.trace.decidedBy) {
+      case TSolveTrace::TDecidedBy::Float:
+        report["decided_by"] = "float";
+        break;
+      case TSolveTrace::TDecidedBy::ExactConfirmed:
+        report["decided_by"] = "exact_confirmed";
+        break;
+      case TSolveTrace::TDecidedBy::ExactCorrected:
+        report["decided_by"] = "exact_corrected";
+        break;
+    }
+  }
+  if (run.exact) report["exact"] = ExactJson(*run.exact);
+  return report;
 }

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/exact_loader.h"
 #include "batch/exact_text.h"
-#include "batch/float_run.h"
+#include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "run/exact_loader.h"
 
 namespace {
 
@@ -123,14 +123,13 @@ int main(int argc, char* argv[]) {
   TakeDecimalSeparatorFromLocale();
 
   const bool severalFiles = options.files.size() > 1;
-  TModuleArbiter arbiter;
+  TModuleExactSolver exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
-    const TFloatRun run = RunFloat(file, &arbiter);
-    std::optional<TExactText> exact;
-    if (options.exact) exact = SolveExactlyByModule(run);
+    const TFileRun run = RunFile(file, options.exact ? &exactModule : nullptr, &exactModule);
+    const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
-      PrintLine(JsonReport(run, exact ? &*exact : nullptr).dump());
+      PrintLine(JsonReport(run).dump());
     } else {
       if (severalFiles) PrintLine("==> " + file + " <==");
       for (const std::string& line : run.panel) PrintLine(line);

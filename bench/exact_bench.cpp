@@ -11,6 +11,7 @@
 #include "exact/certificate_check.h"
 #include "exact/exact_problem.h"
 #include "exact/exact_solver.h"
+#include "run/exact_in_process.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -58,8 +59,9 @@ void RunBatchFile(benchmark::State& state, bool exact) {
   const std::string file = dir.File("dense.txt");
   WriteBytes(file, DenseIntegerProblem(m, n, 7));
   bool proven = true;
+  TInProcessExactSolver inProcess;
   for (auto _ : state) {
-    const TFileRun run = RunFile(file, exact);
+    const TFileRun run = RunFile(file, exact ? &inProcess : nullptr);
     if (!run.errorText.empty() || (exact && (!run.exact || !run.exact->errorText.empty()))) {
       state.SkipWithError("the run failed");
       return;

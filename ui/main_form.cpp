@@ -12,8 +12,9 @@
 #include <QTextDocument>
 
 #include "platform/locale_settings.h"
+#include "run/exact_loader.h"
+#include "run/start_command.h"
 #include "ui/application.h"
-#include "ui/start_command.h"
 #include "ui/window_services.h"
 
 namespace {
@@ -134,6 +135,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1->setPlainText(QString::fromUtf8(Instructions));
 
   dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(this);
+  exactSolver = std::make_unique<TModuleExactSolver>();
 
   setTabOrder(ausgabeMemo, Button1);
   setTabOrder(Button1, Memo1);
@@ -150,7 +152,7 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click() {
   TMemoPanel panel(*ausgabeMemo);
   TButtonFocus focus(*Button1);
-  RunStartCommand(*dlg_DateiOeffnen, panel, focus);
+  RunStartCommand(*dlg_DateiOeffnen, panel, focus, nullptr, exactSolver.get());
 }
 
 // Qt learns the window's frame only once the window manager has framed it, which it announces by

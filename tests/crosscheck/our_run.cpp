@@ -7,12 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/output_panel.h"
 #include "platform/zeroed_storage.h"
-#include "ui/headless_window.h"
-#include "ui/start_command.h"
+#include "run/exact_in_process.h"
+#include "run/headless_window.h"
+#include "run/start_command.h"
 
 namespace {
 
@@ -239,8 +239,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
   TFocusCounter focus;
   const TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   try {
-    TInProcessArbiter arbiter;
-    RunStartCommand(chooser, panel, focus, state.get(), &arbiter);
+    TInProcessExactSolver exact;
+    RunStartCommand(chooser, panel, focus, state.get(), &exact);
   } catch (const EError& e) {
     run.error = e.Message();
     if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {

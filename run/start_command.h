@@ -5,34 +5,10 @@
 // error ends it at once and reaches the caller (the window's event dispatch shows it in the
 // standard error box); every file it opened is closed on the way out.
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
-// The exact solver's answer to a run that the acceptance test did not pass or that ended at the
-// iteration cap.
-struct TExactVerdict {
-  bool confirms = false;  // the float outcome stands exactly (an optimum: at its final basis)
-  bool infeasible = false;
-  bool unbounded = false;
-  TReal z = 0;           // an optimum: c.x, rounded to the nearest 80-bit value
-  std::vector<TReal> x;  // an optimum: x_1..x_n, each rounded likewise
-};
-
-// The way from the Start command to the exact solver (in process or through the exact module).
-class IExactArbiter {
- public:
-  virtual ~IExactArbiter() = default;
-  // The exact answer for the problem file `path`, read as written (every decimal exactly),
-  // started from the final basis in ws (capped: the run ended at the iteration cap, where
-  // basisList holds the basis it had reached); nullopt when the exact solver gives no checked
-  // answer or is not available.
-  virtual std::optional<TExactVerdict> Decide(const std::string& path, const TWorkspace& ws,
-                                              bool capped) = 0;
-};
+class IExactSolver;
 
 // The line before the exact result when the exact solver corrects the float outcome, and when
 // the run ended at the iteration cap (there is no float outcome to correct).
@@ -54,20 +30,25 @@ inline constexpr const char* ExactAfterCapLine =
 //   - the run log on disk is an exact prefix of the whole log;
 //   - the panel shows no line added after the failed write, so never a result;
 //   - the error ends the press; the focus step is skipped.
-// The outcome of the solve faces the acceptance test; a run it does not pass, or one that
-// reaches the iteration cap, is decided by `arbiter`: when it confirms the float outcome, the run
-// reports that as usual; otherwise the run log (after its empty line) and the panel (after
-// "Simplex beendet !", if that was reached) get ExactCorrectionLine or, after the cap,
-// ExactAfterCapLine, then the usual result lines of the exact outcome, with the exact values
-// rounded to the formats of the listing. Without an arbiter a run in doubt reports its float
-// outcome as it stands; when the arbiter gives no answer, it ends with ENumericallyUnstable. A
-// run at the cap without an answer ends with EIterationLimit.
 // When `finalState` is given, it must be all zero (a fresh workspace), and the press works in
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached
 // and serves for nothing.
+// `exact`, when given, is the way to the exact answer (run/exact_access.h), which decides every
+// run that the acceptance test of the solve does not pass and every run that reaches the
+// iteration cap. The exact answer is that of the problem file as written (every decimal taken
+// exactly), started from the final basis (at the cap: the basis reached). When it confirms the
+// float outcome (an optimum: at its final basis), the run reports as usual, an optimum whose
+// float values did not hold with the exact values of that basis. Otherwise the run log (after
+// its empty line) and the panel (after "Simplex beendet !", if reached) get ExactCorrectionLine,
+// or after the cap ExactAfterCapLine, then the usual result lines of the exact outcome, its
+// values rounded to 80 bits and written in the usual formats; the solution lists the nonzero
+// values as basic (ascending), the rest at 0. Without `exact` a run in doubt reports its float
+// outcome as it stands and one at the cap ends with EIterationLimit; when `exact` gives no
+// checked answer, the run ends with ENumericallyUnstable (or EIterationLimit at the cap).
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
-//           ERangeError, EMathError, EIterationLimit from the solver, ENumericallyUnstable
+//           ERangeError, EMathError, EIterationLimit from the solver, ENumericallyUnstable;
+//           what exact->Solve throws (EExactModuleMissing, std::bad_alloc)
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
-                     IExactArbiter* arbiter = nullptr);
+                     IExactSolver* exact = nullptr);

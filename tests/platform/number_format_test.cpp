@@ -1,4 +1,4 @@
-#include "io/number_format.h"
+#include "platform/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/number_format_oracle.h"
 
 namespace {
 
@@ -349,6 +351,13 @@ TEST(FormatGeneralTest, MatchesTwoStageRoundingOfTheExactExpansion) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+// The exact fast digit generation against the formatter it replaced, byte for byte, on every
+// kind of edge (number_format_soak runs the same comparison on 10^7 values).
+TEST(FormatTest, AgreesWithTheFormerFormatter) {
+  std::string report;
+  EXPECT_EQ(CompareFormattersWithOracle(20261217, 200000, 10, report), 0) << report;
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
-#include "io/number_format.h"
+// The formatter of the run log as it stood before the exact fast digit generation, kept as the
+// oracle that the product's formatter must match byte for byte: AppendFixed, AppendInt and
+// AppendGeneral of that version under other names. It prints through the C library's "%.17Le"
+// for the exponent form and the general form.
+#include "tests/support/number_format_oracle.h"
 
 #include <algorithm>
 #include <array>
@@ -307,7 +311,7 @@ void AppendExponentForm(std::string& out, long double magnitude, bool negative, 
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
+void OracleAppendFixed(std::string& out, long double value, int width, int decimals) {
   const TBinary x = Decompose(value);
   if (x.biased == SpecialExponent) {
     // Infinities have a significand of just the integer bit; everything else is a NaN.
@@ -376,7 +380,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   target.Finish();
 }
 
-void AppendInt(std::string& out, long long value, int width) {
+void OracleAppendInt(std::string& out, long long value, int width) {
   const bool negative = value < 0;
   // Negate in unsigned arithmetic so that the most negative value stays exact.
   const std::uint64_t magnitude =
@@ -390,7 +394,7 @@ void AppendInt(std::string& out, long long value, int width) {
   AppendRightAligned(out, first, static_cast<std::size_t>(end - first), width);
 }
 
-void AppendGeneral(std::string& out, long double value, std::string_view separator) {
+void OracleAppendGeneral(std::string& out, long double value, std::string_view separator) {
   if (std::isnan(value)) {
     out += "NAN";
     return;
@@ -437,24 +441,18 @@ void AppendGeneral(std::string& out, long double value, std::string_view separat
       out.append(digits + 1, static_cast<std::size_t>(k - 1));
     }
     out += 'E';
-    AppendInt(out, exponent - 1);
+    OracleAppendInt(out, exponent - 1);
   }
 }
 
-std::string FormatFixed(long double value, int width, int decimals) {
+std::string OracleFormatFixed(long double value, int width, int decimals) {
   std::string out;
-  AppendFixed(out, value, width, decimals);
+  OracleAppendFixed(out, value, width, decimals);
   return out;
 }
 
-std::string FormatInt(long long value, int width) {
+std::string OracleFormatGeneral(long double value, std::string_view separator) {
   std::string out;
-  AppendInt(out, value, width);
-  return out;
-}
-
-std::string FormatGeneral(long double value, std::string_view separator) {
-  std::string out;
-  AppendGeneral(out, value, separator);
+  OracleAppendGeneral(out, value, separator);
   return out;
 }

@@ -1,16 +1,17 @@
-#include "ui/start_command.h"
+#include "run/start_command.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "io/number_format.h"
 #include "io/problem_file.h"
 #include "io/solution_listing.h"
 #include "platform/errors.h"
 #include "platform/fp_check.h"
+#include "platform/number_format.h"
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
+#include "run/exact_access.h"
 #include "solver/simplex_solver.h"
 #include "solver/workspace.h"
 
@@ -136,20 +137,17 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
   ListSolution(ws.basisList, ws.nonbasisList, ws.xB, ws.n, ausgabeMemo);
 }
 
-// The exact outcome in place of the float one: flags, and for an optimum z and the solution as
-// basic values (the nonzero values in variable order) and nonbasic columns.
-void TakeExactOutcome(const TExactVerdict& verdict, TWorkspace& ws) {
-  ws.infeasible = verdict.infeasible;
-  ws.unbounded = verdict.unbounded;
-  if (verdict.infeasible || verdict.unbounded) return;
-  ws.z = verdict.z;
+// The exact optimum in place of the float outcome: z, and the solution as basic values (the
+// nonzero values in variable order) and nonbasic columns.
+void TakeExactOptimum(const TExactReply& reply, TWorkspace& ws) {
+  ws.z = reply.objective.value;
   ws.basisList = TIndexList();
   ws.nonbasisList = TIndexList();
   ws.xB = TRowVector();
   int basic = 0;
   int nonbasic = 0;
   for (int j = 1; j <= ws.n; ++j) {
-    const TReal value = verdict.x.at(static_cast<std::size_t>(j - 1));
+    const TReal value = reply.x.at(static_cast<std::size_t>(j - 1)).value;
     if (value != 0 && basic < MaxRows) {
       ws.basisList(++basic) = static_cast<std::uint8_t>(j);
       ws.xB(basic) = value;
@@ -159,38 +157,40 @@ void TakeExactOutcome(const TExactVerdict& verdict, TWorkspace& ws) {
   }
 }
 
-// The arbiter's decision on a run in doubt or at the cap: the line to write before the result
-// (nullptr when the float outcome stands).
-const char* Arbitrate(IExactArbiter* arbiter, const std::string& fileName, TWorkspace& ws,
+// The exact solver's decision on a run in doubt or at the cap (see RunStartCommand): the line
+// to write before the result, nullptr when the float outcome stands.
+const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspace& ws,
                       bool capped) {
-  // Without the exact solver, the float outcome stands as the iterations reached it.
-  if (arbiter == nullptr && !capped) return nullptr;
-  std::optional<TExactVerdict> verdict;
-  if (arbiter != nullptr) verdict = arbiter->Decide(fileName, ws, capped);
-  if (!verdict) {
+  if (exact == nullptr) {
+    if (capped) throw EIterationLimit();
+    return nullptr;
+  }
+  const TExactReply reply = exact->Solve(ExactRequestAfterRun(fileName, &ws));
+  if (!reply.readable || !reply.errorText.empty()) {
     if (capped) throw EIterationLimit();
     throw ENumericallyUnstable();
   }
-  if (verdict->confirms && !capped) {
+  if (reply.proven && !capped) {
     ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactConfirmed;
-    // An optimum whose float values do not hold lists the exact values of the same basis.
     if (!ws.infeasible && !ws.unbounded && !ws.trace.valuesHold) {
       for (int k = 1; k <= ws.m; ++k) {
-        ws.xB(k) = verdict->x.at(static_cast<std::size_t>(ws.basisList(k) - 1));
+        ws.xB(k) = reply.x.at(static_cast<std::size_t>(ws.basisList(k) - 1)).value;
       }
-      ws.z = verdict->z;
+      ws.z = reply.objective.value;
     }
     return nullptr;
   }
   ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactCorrected;
-  TakeExactOutcome(*verdict, ws);
+  ws.infeasible = reply.outcome == TRunOutcome::Infeasible;
+  ws.unbounded = reply.outcome == TRunOutcome::Unbounded;
+  if (reply.outcome == TRunOutcome::Optimal) TakeExactOptimum(reply, ws);
   return capped ? ExactAfterCapLine : ExactCorrectionLine;
 }
 
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState, IExactArbiter* arbiter) {
+                     IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* exact) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -228,11 +228,11 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   try {
     SolveTwoPhase(*ws, log, panel);
   } catch (const EIterationLimit&) {
-    if (arbiter == nullptr) throw;
+    if (exact == nullptr) throw;
     capped = true;
   }
   const char* preface = nullptr;
-  if (capped || !ws->trace.accepted) preface = Arbitrate(arbiter, fileName, *ws, capped);
+  if (capped || !ws->trace.accepted) preface = Arbitrate(exact, fileName, *ws, capped);
   ReportResult(*ws, log, panel, preface);
   log.Close();
   focus.FocusStartButton();

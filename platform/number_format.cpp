@@ -1,0 +1,638 @@
+#include "platform/number_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+// Both forms work on the exact binary value m * 2^e of the 80-bit number (64-bit significand
+// m) with 128-bit integer arithmetic wherever every product they need stays below 2^128: the
+// fixed form below 2^120, the general form from 0.01 to 2^120. There the digits are exact and
+// each number costs a few dozen instructions. Outside that range (the exponent form of the
+// fixed form, the general form of very small and very large values) the digits come from the C
+// library's "%.17Le", which prints the 18 leading digits of the exact value rounded to nearest
+// even (glibc converts long double exactly).
+
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the formatting needs the 80-bit x87 long double");
+
+__extension__ typedef unsigned __int128 TUInt128;
+
+constexpr std::array<TUInt128, 39> MakePowersOfTen() {
+  std::array<TUInt128, 39> powers{};
+  TUInt128 power = 1;
+  for (auto& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}
+
+constexpr std::array<TUInt128, 39> Pow10 = MakePowersOfTen();
+
+// 10^k for k = 0..19, all below 2^64.
+constexpr std::array<std::uint64_t, 20> MakeSmallPowersOfTen() {
+  std::array<std::uint64_t, 20> powers{};
+  for (std::size_t k = 0; k < powers.size(); ++k) {
+    powers[k] = static_cast<std::uint64_t>(Pow10[k]);
+  }
+  return powers;
+}
+
+constexpr std::array<std::uint64_t, 20> Pow10u = MakeSmallPowersOfTen();
+
+// 10^k / 2, for rounding half up at 10^k (0 for k = 0).
+constexpr std::array<std::uint64_t, 20> MakeHalvesOfPowersOfTen() {
+  std::array<std::uint64_t, 20> halves{};
+  for (std::size_t k = 0; k < halves.size(); ++k) halves[k] = Pow10u[k] / 2;
+  return halves;
+}
+
+constexpr std::array<std::uint64_t, 20> HalfPow10 = MakeHalvesOfPowersOfTen();
+
+constexpr std::uint64_t EightDigitLimit = 100000000;  // 10^8
+
+// Decimals of the first rounding stage below 10 (units of 1E-17) and significant digits of it
+// from 10 up.
+constexpr int StageOneDecimals = 17;
+constexpr int StageOneDigits = 18;
+
+// Digits of the mantissa printed by "%.17Le".
+constexpr int PrintedDigits = 18;
+
+// |value| = m * 2^e exactly when finite; `biased` is the stored exponent (0x7FFF for infinities
+// and NaNs).
+struct TBinary {
+  std::uint64_t m;
+  int e;
+  int biased;
+  bool negative;
+};
+
+constexpr int ExponentBias = 16383;
+constexpr int SpecialExponent = 0x7FFF;
+
+// Reads the bits rather than using x87 instructions: the classifying and comparing
+// instructions cost more than the whole conversion.
+TBinary Decompose(long double value) {
+  // x87 layout: bytes 0..7 the significand with its explicit integer bit, bytes 8..9 the sign
+  // and the 15-bit biased exponent.
+  std::uint64_t m = 0;
+  std::uint16_t signAndExponent = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  std::memcpy(&m, bytes, sizeof m);
+  std::memcpy(&signAndExponent, bytes + sizeof m, sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7FFF;
+  // Subnormal numbers share the exponent of the smallest normal ones.
+  return {m, (biased == 0 ? 1 : biased) - ExponentBias - 63, biased,
+          (signAndExponent & 0x8000) != 0};
+}
+
+// Decimal digits of x > 0.
+int DecimalDigits(TUInt128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  const int bits = high != 0 ? 128 - __builtin_clzll(high)
+                             : 64 - __builtin_clzll(static_cast<std::uint64_t>(x) | 1);
+  const int guess = (bits * 1233) >> 12;  // 1233 / 4096 ~ log10(2); guess or guess + 1 digits
+  return guess + (x >= Pow10[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// Decimal digits of v, 1 for 0.
+int DecimalDigits64(std::uint64_t v) {
+  const int bits = 64 - __builtin_clzll(v | 1);
+  const int guess = (bits * 1233) >> 12;
+  return guess + ((v | 1) >= Pow10u[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// n / 10^k rounded down, for n < 2^61 and k = 0..18, as one multiplication: with
+// L = ceil(log2 10^k), S = 63 + L and M = ceil(2^S / 10^k) < 2^64, the excess
+// E = M * 10^k - 2^S is below 10^k <= 2^L, so n * E < 2^61 * 2^L < 2^S and
+// floor(n * M / 2^S) = floor(n / 10^k + n * E / (10^k * 2^S)) = floor(n / 10^k).
+struct TReciprocal {
+  std::uint64_t multiplier;
+  int shift;
+};
+
+constexpr std::array<TReciprocal, 19> MakeReciprocals() {
+  std::array<TReciprocal, 19> reciprocals{};
+  for (std::size_t k = 0; k < reciprocals.size(); ++k) {
+    const auto divisor = static_cast<std::uint64_t>(Pow10[k]);
+    int log2 = 0;
+    while ((std::uint64_t{1} << log2) < divisor) ++log2;
+    const int shift = 63 + log2;
+    const TUInt128 power = TUInt128{1} << shift;
+    reciprocals[k] = {static_cast<std::uint64_t>((power + divisor - 1) / divisor), shift};
+  }
+  return reciprocals;
+}
+
+constexpr std::array<TReciprocal, 19> Reciprocals = MakeReciprocals();
+
+std::uint64_t DividePow10(std::uint64_t n, int k) {
+  const TReciprocal& r = Reciprocals[static_cast<std::size_t>(k)];
+  return static_cast<std::uint64_t>((TUInt128{n} * r.multiplier) >> r.shift);
+}
+
+// p / 2^s rounded to nearest even, for 1 <= s <= 127.
+// With p = q * 2^s + r, adding 2^(s-1) - 1 and the lowest bit of q carries into q exactly when
+// r > 2^(s-1), or r = 2^(s-1) and q is odd. Every caller has p + 2^(s-1) < 2^128.
+TUInt128 ShiftRoundHalfEven(TUInt128 p, int s) {
+  const TUInt128 odd = (p >> s) & 1;
+  return (p + ((TUInt128{1} << (s - 1)) - 1) + odd) >> s;
+}
+
+// The first rounding stage: magnitude = digits * 10^-decimals (decimals < 0 stands for
+// trailing zeros before the point).
+struct TDecimal {
+  std::uint64_t digits;
+  int decimals;
+};
+
+// Stage 1 for 0 <= m * 2^e < 2^120: rounded half-even to units of 1E-17 below 10 and to
+// 18 significant digits from 10 up.
+TDecimal RoundStageOne(TBinary x) {
+  const TUInt128 integerPart = x.e >= 0    ? TUInt128{x.m} << x.e
+                               : x.e > -64 ? TUInt128{x.m >> -x.e}
+                                           : TUInt128{0};
+  if (integerPart < 10) {
+    // x < 10 has e <= -60, and m * 10^17 < 2^121; a shift of 128 or more leaves less than 1/2.
+    const int s = -x.e;
+    if (x.m == 0 || s >= 128) {
+      return {0, StageOneDecimals};
+    }
+    const TUInt128 p = TUInt128{x.m} * Pow10[StageOneDecimals];
+    return {static_cast<std::uint64_t>(ShiftRoundHalfEven(p, s)), StageOneDecimals};
+  }
+  const int k = DecimalDigits(integerPart);
+  if (k <= StageOneDigits) {
+    // Here x < 10^18 < 2^60, so e < 0, and m * 10^(18 - k) < 2^118.
+    const TUInt128 p = TUInt128{x.m} * Pow10[static_cast<std::size_t>(StageOneDigits - k)];
+    return {static_cast<std::uint64_t>(ShiftRoundHalfEven(p, -x.e)), StageOneDigits - k};
+  }
+  // More than 18 integer digits: x / 10^(k - 18), where x has a fraction only when k = 19
+  // (then 2^-e <= 16).
+  const TUInt128 unit = Pow10[static_cast<std::size_t>(k - StageOneDigits)];
+  const TUInt128 numerator = x.e >= 0 ? integerPart : TUInt128{x.m};
+  const TUInt128 denominator = x.e >= 0 ? unit : unit << -x.e;
+  TUInt128 q = numerator / denominator;
+  const TUInt128 rest2 = (numerator % denominator) * 2;
+  if (rest2 > denominator || (rest2 == denominator && (q & 1) != 0)) {
+    ++q;
+  }
+  return {static_cast<std::uint64_t>(q), StageOneDigits - k};
+}
+
+// Whether |x| is an integer below 10^18 (zero included), and which. Both stages keep such a
+// value exactly (at most 18 significant digits, no fraction to round), so its digits with d
+// zeros after the point are the text: the common case of ordinary data, without the 128-bit
+// arithmetic.
+bool ExactSmallInteger(TBinary x, std::uint64_t& integer) {
+  if (x.m == 0) {
+    integer = 0;
+    return true;
+  }
+  if (x.e >= 0 || x.e < -63) return false;  // from 2^63 up, or below 1
+  const int shift = -x.e;
+  if ((x.m & ((std::uint64_t{1} << shift) - 1)) != 0) return false;
+  integer = x.m >> shift;
+  return integer < 1000000000000000000ULL;
+}
+
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+
+constexpr std::array<char, 200> DigitPairs = MakeDigitPairs();
+
+// Writes exactly `count` decimal digits of v (leading zeros included, higher digits dropped),
+// ending just before `end`. Two digits a step halve the chain of dependent divisions.
+void WriteDigits(std::uint64_t v, int count, char* end) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &DigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (count > 0) {
+    end[-1] = static_cast<char>('0' + v % 10);
+  }
+}
+
+// The eight decimal digits of v < 10^8 (leading zeros included) as eight bytes of 0..9 in the
+// order of memory, all at once: the two halves of four digits, their pairs and their digits
+// are split in the lanes of one 64-bit word, each division a multiplication and a shift that
+// is exact for the lane's range (y / 100 = y * 10486 >> 20 for y < 10^4, z / 10 =
+// z * 103 >> 10 for z < 100).
+[[gnu::always_inline]] inline std::uint64_t EightDigitValues(std::uint64_t v) {
+  const std::uint64_t halves = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t high2 = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t pairs = ((halves - 100 * high2) << 16) | high2;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  return ((pairs - 10 * tens) << 8) | tens;
+}
+
+constexpr std::uint64_t AsciiZeros = 0x3030303030303030ULL;
+constexpr std::uint64_t Blanks = 0x2020202020202020ULL;
+
+// Digits of the number whose EightDigitValues are `values`: the leading zero bytes are the
+// low ones; at least one digit.
+int DigitsOfEight(std::uint64_t values) {
+  return 8 - (__builtin_ctzll(values | (std::uint64_t{1} << 56)) >> 3);
+}
+
+// A field of up to LocalField characters (every number of the run log) is put together in a
+// buffer of blanks on the stack and appended in one piece; a wider one gets its blanks
+// appended first.
+constexpr std::size_t LocalField = 64;
+// Room behind a local field for the fixed-size stores that may run past its end.
+constexpr std::size_t StoreRoom = 16;
+
+constexpr char Zeros[StoreRoom + 1] = "0000000000000000";
+
+void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
+  const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
+  if (field > length) out.append(field - length, ' ');
+  out.append(text, length);
+}
+
+// The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
+// d0.d1...d17 * 10^X. The separator that the C library prints depends on the process locale,
+// so only the digits are taken from its text; every digit the text would lack reads 0.
+int PrintLeadingDigits(long double magnitude, char (&digits)[PrintedDigits]) {
+  std::fill(std::begin(digits), std::end(digits), '0');
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17Le", magnitude);
+  int count = 0;
+  const char* p = text;
+  for (; *p != 0 && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9' && count < PrintedDigits) {
+      digits[count++] = *p;
+    }
+  }
+  int exponent = 0;
+  const bool negativeExponent = *p == 'e' && p[1] == '-';
+  for (p += (*p == 'e' ? 2 : 0); *p >= '0' && *p <= '9'; ++p) {
+    exponent = exponent * 10 + (*p - '0');
+  }
+  return negativeExponent ? -exponent : exponent;
+}
+
+// Keeps digits[0..kept) and raises the last kept digit when digits[kept] >= '5', carrying
+// left; returns 1 when the carry ran out of the first digit (the digits then read 1000...).
+int CutRoundHalfUp(char* digits, int kept) {
+  if (digits[kept] < '5') {
+    return 0;
+  }
+  int i = kept - 1;
+  while (i >= 0 && digits[i] == '9') {
+    digits[i--] = '0';
+  }
+  if (i < 0) {
+    digits[0] = '1';
+    return 1;
+  }
+  ++digits[i];
+  return 0;
+}
+
+// " d.dddE+dddd" for magnitudes from 2^120 up.
+void AppendExponentForm(std::string& out, long double magnitude, bool negative, int width) {
+  const int decimals = width - 9 < 1 ? 1 : (width - 9 > 17 ? 17 : width - 9);
+  char digits[PrintedDigits];
+  int exponent = PrintLeadingDigits(magnitude, digits);
+  if (decimals + 1 < PrintedDigits) {
+    exponent += CutRoundHalfUp(digits, decimals + 1);
+  }
+  char text[32];
+  char* p = text;
+  *p++ = negative ? '-' : ' ';
+  *p++ = digits[0];
+  *p++ = '.';
+  std::memcpy(p, digits + 1, static_cast<std::size_t>(decimals));
+  p += decimals;
+  *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  const int absExponent = exponent < 0 ? -exponent : exponent;
+  WriteDigits(static_cast<std::uint64_t>(absExponent), 4, p + 4);
+  AppendRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
+}
+
+// The 18 leading digits of a finite magnitude x > 0, rounded half-even: x is about
+// digits * 10^(exponent - 18), 10^17 <= digits < 10^18.
+struct TLeading {
+  std::uint64_t digits;
+  int exponent;
+};
+
+// From 0.01 to 2^120 exactly in 128 bits: m * 10^q / 2^-e for q = 18 or 19 below 1
+// (m * 10^19 < 2^128), the first stage of the fixed form from 1 up (18 significant digits
+// there). Elsewhere from the C library.
+TLeading LeadingDigits(TBinary x, long double magnitude) {
+  constexpr std::uint64_t Lowest = 100000000000000000ULL;  // 10^17
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  bool exact = false;
+  if (x.biased != 0 && x.biased < ExponentBias + 120) {
+    if (x.e > -64) {  // from 1 up
+      const TDecimal stageOne = RoundStageOne(x);
+      digits = stageOne.digits;
+      exponent = StageOneDigits - stageOne.decimals;
+      exact = true;
+    } else if (x.e > -80) {
+      const int s = -x.e;
+      for (int q = 18; q <= 19 && !exact; ++q) {
+        const TUInt128 p = TUInt128{x.m} * Pow10[static_cast<std::size_t>(q)];
+        if ((p >> s) >= Lowest) {
+          digits = static_cast<std::uint64_t>(ShiftRoundHalfEven(p, s));
+          exponent = 18 - q;
+          exact = true;
+        }
+      }
+    }
+  }
+  if (!exact) {
+    char text[PrintedDigits];
+    exponent = PrintLeadingDigits(magnitude, text) + 1;
+    for (char digit : text) digits = digits * 10 + static_cast<std::uint64_t>(digit - '0');
+  }
+  if (digits == 10 * Lowest) {  // a carry out of the first digit
+    digits = Lowest;
+    ++exponent;
+  }
+  return {digits, exponent};
+}
+
+}  // namespace
+
+namespace {
+
+// Every case but the common one of AppendFixed.
+[[gnu::noinline]] void AppendFixedGeneral(std::string& out, TBinary x, long double value, int width,
+                                          int decimals) {
+  if (x.biased == SpecialExponent) {
+    // Infinities have a significand of just the integer bit; everything else is a NaN.
+    const bool infinite = (x.m << 1) == 0;
+    AppendRightAligned(out, !infinite ? "Nan" : (x.negative ? "-Inf" : "+Inf"), infinite ? 4 : 3,
+                       width);
+    return;
+  }
+  const bool negative = x.negative;
+  if (x.biased >= ExponentBias + 120) {
+    AppendExponentForm(out, std::fabs(value), negative, width);
+    return;
+  }
+  const int d = decimals > 0 ? decimals : 0;
+
+  std::uint64_t kept = 0;
+  int keptDecimals = 0;
+  if (!ExactSmallInteger(x, kept)) {
+    // Stage 2: cut after d decimals, rounding half up on the first digit cut off.
+    const TDecimal stageOne = RoundStageOne(x);
+    kept = stageOne.digits;
+    keptDecimals = stageOne.decimals;
+    if (d < keptDecimals) {
+      const int cut = keptDecimals - d;  // 1..17
+      kept = DividePow10(kept + Pow10u[static_cast<std::size_t>(cut)] / 2, cut);
+      keptDecimals = d;
+    }
+  }
+
+  // kept * 10^-keptDecimals: its integer part (at least one digit), zeros up to the point when
+  // keptDecimals < 0, the point, its fraction digits, zeros up to d decimals.
+  std::uint64_t integer = kept;
+  std::uint64_t fraction = 0;
+  int fractionDigits = 0;
+  int integerZeros = 0;
+  if (keptDecimals > 0) {
+    integer = DividePow10(kept, keptDecimals);
+    fraction = kept - integer * Pow10u[static_cast<std::size_t>(keptDecimals)];
+    fractionDigits = keptDecimals;
+  } else {
+    integerZeros = -keptDecimals;
+  }
+  const int integerDigits = DecimalDigits64(integer);
+  const auto fractionZeros = static_cast<std::size_t>(d - fractionDigits);
+  const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
+                             static_cast<std::size_t>(integerZeros) +
+                             (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
+  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
+                                ? static_cast<std::size_t>(width)
+                                : length;
+
+  // All but the fraction's zeros fit in LocalField characters (at most 1 + 37 + 1 + 17).
+  char buffer[LocalField + StoreRoom];
+  const bool local = field <= LocalField;
+  char* p = buffer;
+  if (local) {
+    std::memset(buffer, ' ', LocalField);
+    p += field - length;
+  } else {
+    out.append(field - length, ' ');
+  }
+  if (negative) *p++ = '-';
+  p += integerDigits;
+  WriteDigits(integer, integerDigits, p);
+  if (integerZeros > 0) {
+    std::memset(p, '0', static_cast<std::size_t>(integerZeros));
+    p += integerZeros;
+  }
+  if (d > 0) {
+    *p++ = '.';
+    p += fractionDigits;
+    WriteDigits(fraction, fractionDigits, p);
+  }
+  if (local) {
+    if (fractionZeros <= StoreRoom) {
+      std::memcpy(p, Zeros, StoreRoom);
+    } else {
+      std::memset(p, '0', fractionZeros);
+    }
+    out.append(buffer, field);
+  } else {
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    out.append(fractionZeros, '0');
+  }
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+  const TBinary x = Decompose(value);
+  const int s = -x.e;
+  // The common case of the run log: |value| < 2^26 (below 10^8; zeros, subnormals and
+  // infinities' and NaNs' exponents excluded by s), 0 to 8 decimals, a field of up to 48.
+  constexpr int ShortField = 48;
+  if (s >= 38 && static_cast<unsigned>(decimals) <= 8 && width <= ShortField) {
+    // Stage 1 in units of 10^(k - 18) for k integer digits (k = 1 below 10: units of 1E-17),
+    // m * 10^(18 - k) < 2^121; a shift of 128 or more leaves less than 1/2.
+    const std::uint64_t integerPart = s < 64 ? x.m >> s : 0;
+    const int k = DecimalDigits64(integerPart);
+    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(StageOneDigits - k)];
+    // Rounded half-even: r holds the quotient and the bit of 1/2 below it. Rounded half up
+    // first; only an even quotient with the half bit set asks whether the rest below the bit
+    // is 0 (a tie, rounded down to the even quotient).
+    std::uint64_t stageOne = 0;
+    if (s < 128) {
+      const auto r = static_cast<std::uint64_t>(p >> (s - 1));
+      stageOne = (r >> 1) + (r & 1);
+      if ((r & 3) == 1 && static_cast<TUInt128>(p << (129 - s)) == 0) --stageOne;
+    }
+    // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
+    const int cut = StageOneDigits - k - decimals;
+    const std::uint64_t kept =
+        DividePow10(stageOne + HalfPow10[static_cast<std::size_t>(cut)], cut);
+    if (kept < EightDigitLimit) {
+      // All digits from one conversion: the fraction is the last d of the eight, the integer
+      // part (at least one digit) the ones before.
+      const std::uint64_t digits = EightDigitValues(kept);
+      const int keptDigits = DigitsOfEight(digits);
+      const int integerDigits = keptDigits > decimals ? keptDigits - decimals : 1;
+      const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+      const int field = width > length ? width : length;
+      // Written from the field's end leftwards in stores of eight characters; what a store
+      // puts before its digits is overwritten by the next part, and the blanks restored last.
+      char buffer[8 + ShortField + 8];
+      char* const start = buffer + 8;
+      std::memset(start, ' ', ShortField);
+      char* q = start + field;
+      const std::uint64_t text = digits + AsciiZeros;
+      std::memcpy(q - 8, &text, 8);
+      if (decimals > 0) {
+        q -= decimals + 1;
+        *q = '.';
+        // The integer digits moved left past the point; with 8 decimals the integer part is 0.
+        const std::uint64_t integerText =
+            decimals < 8 ? text << (8 * static_cast<unsigned>(decimals)) : AsciiZeros;
+        std::memcpy(q - 8, &integerText, 8);
+      }
+      q -= integerDigits;
+      if (x.negative) *--q = '-';
+      std::memcpy(q - 8, &Blanks, 8);
+      out.append(start, static_cast<std::size_t>(field));
+      return;
+    }
+  }
+  AppendFixedGeneral(out, x, value, width, decimals);
+}
+
+void AppendInt(std::string& out, long long value, int width) {
+  const bool negative = value < 0;
+  // Negate in unsigned arithmetic so that the most negative value stays exact.
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  constexpr int ShortField = 48;
+  if (magnitude < EightDigitLimit && width <= ShortField) {
+    // As in AppendFixed: eight digits in one store, then the sign and the blanks before them.
+    const std::uint64_t text = EightDigitValues(magnitude);
+    const int digits = DigitsOfEight(text);
+    const int length = digits + (negative ? 1 : 0);
+    const int field = width > length ? width : length;
+    char buffer[8 + ShortField];
+    char* const start = buffer + 8;
+    std::memset(start, ' ', ShortField);
+    const std::uint64_t ascii = text + AsciiZeros;
+    std::memcpy(start + field - 8, &ascii, 8);
+    char* q = start + field - digits;
+    if (negative) *--q = '-';
+    std::memcpy(q - 8, &Blanks, 8);
+    out.append(start, static_cast<std::size_t>(field));
+    return;
+  }
+  const int digits = DecimalDigits64(magnitude);
+  const std::size_t length = static_cast<std::size_t>(digits) + (negative ? 1 : 0);
+  if (width > 0 && static_cast<std::size_t>(width) > LocalField) {
+    out.append(static_cast<std::size_t>(width) - length, ' ');
+    width = 0;
+  }
+  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
+                                ? static_cast<std::size_t>(width)
+                                : length;
+  char buffer[LocalField];
+  std::memset(buffer, ' ', LocalField);
+  WriteDigits(magnitude, digits, buffer + field);
+  if (negative) buffer[field - length] = '-';
+  out.append(buffer, field);
+}
+
+void AppendGeneral(std::string& out, long double value, std::string_view separator) {
+  const TBinary x = Decompose(value);
+  if (x.biased == SpecialExponent) {
+    const bool infinite = (x.m << 1) == 0;
+    out += !infinite ? "NAN" : (x.negative ? "-INF" : "INF");
+    return;
+  }
+  if (x.m == 0) {
+    out += '0';
+    return;
+  }
+  // 18 leading digits rounded to nearest, then 15 of them rounded up on the 16th.
+  constexpr int Shown = 15;
+  TLeading leading = LeadingDigits(x, std::fabs(value));  // value = 0.d1d2... * 10^exponent
+  std::uint64_t shown = (leading.digits + 500) / 1000;
+  if (shown == Pow10u[Shown]) {
+    shown = Pow10u[Shown - 1];
+    ++leading.exponent;
+  }
+  const int exponent = leading.exponent;
+  char digits[Shown];
+  WriteDigits(shown, Shown, digits + Shown);
+  int k = Shown;
+  while (k > 1 && digits[k - 1] == '0') {
+    --k;
+  }
+
+  if (x.negative) {
+    out += '-';
+  }
+  if (exponent >= 1 && exponent <= 15) {
+    if (k <= exponent) {
+      out.append(digits, static_cast<std::size_t>(k));
+      out.append(static_cast<std::size_t>(exponent - k), '0');
+    } else {
+      out.append(digits, static_cast<std::size_t>(exponent));
+      out += separator;
+      out.append(digits + exponent, static_cast<std::size_t>(k - exponent));
+    }
+  } else if (exponent <= 0 && exponent >= -3) {
+    out += '0';
+    out += separator;
+    out.append(static_cast<std::size_t>(-exponent), '0');
+    out.append(digits, static_cast<std::size_t>(k));
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += separator;
+      out.append(digits + 1, static_cast<std::size_t>(k - 1));
+    }
+    out += 'E';
+    AppendInt(out, exponent - 1);
+  }
+}
+
+std::string FormatFixed(long double value, int width, int decimals) {
+  std::string out;
+  AppendFixed(out, value, width, decimals);
+  return out;
+}
+
+std::string FormatInt(long long value, int width) {
+  std::string out;
+  AppendInt(out, value, width);
+  return out;
+}
+
+std::string FormatGeneral(long double value, std::string_view separator) {
+  std::string out;
+  AppendGeneral(out, value, separator);
+  return out;
+}

@@ -1,0 +1,103 @@
+#include "run/exact_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <new>
+#include <vector>
+
+#include "run/exact_module.h"
+
+namespace {
+
+constexpr const char* ModuleName = "simplex-exact.so";
+
+struct TModule {
+  TSimplexExactSolve* solve = nullptr;
+  TSimplexExactRelease* release = nullptr;
+};
+
+TModule& Module() {
+  static TModule module;
+  return module;
+}
+
+// The folder of the running program, with its closing slash; empty when unknown.
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return "";
+  const std::string program(path, static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/') + 1);
+}
+
+TExactValue ValueOf(const TExactModuleValue& value) {
+  return {value.text != nullptr ? value.text : "", value.value};
+}
+
+std::vector<TExactValue> ValuesOf(const TExactModuleValues& values) {
+  std::vector<TExactValue> converted;
+  converted.reserve(values.count > 0 ? static_cast<std::size_t>(values.count) : 0);
+  for (int k = 0; k < values.count; ++k) converted.push_back(ValueOf(values.items[k]));
+  return converted;
+}
+
+}  // namespace
+
+EExactModuleMissing::EExactModuleMissing(const std::string& what)
+    : EError("Die exakte Arithmetik ist nicht verfügbar: " + what) {}
+
+void LoadExactModule() {
+  TModule& module = Module();
+  if (module.solve != nullptr) return;
+  const std::string folder = ProgramFolder();
+  if (folder.empty()) throw EExactModuleMissing("der Programmordner ist unbekannt");
+  const std::string installed = folder + SIMPLEX_EXACT_MODULE_DIR "/" + ModuleName;
+  // Functions are bound at their first call: GMP exports some 350, and binding them all at the
+  // load cost more than the whole exact answer to a small problem. The module and GMP come with
+  // the package, built against each other.
+  void* handle = dlopen(installed.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (handle == nullptr) {
+    // Named after the installed place, where the module belongs.
+    const std::string failure = dlerror();
+    handle = dlopen((folder + ModuleName).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (handle == nullptr) throw EExactModuleMissing(failure);
+  }
+  module.solve = reinterpret_cast<TSimplexExactSolve*>(dlsym(handle, SimplexExactSolveName));
+  module.release = reinterpret_cast<TSimplexExactRelease*>(dlsym(handle, SimplexExactReleaseName));
+  if (module.solve == nullptr || module.release == nullptr) {
+    module = TModule{};
+    throw EExactModuleMissing(ModuleName + std::string(": Einsprungpunkt fehlt"));
+  }
+}
+
+TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
+  LoadExactModule();
+  const TModule& module = Module();
+  const TExactModuleRequest moduleRequest{
+      request.path.c_str(),   static_cast<int>(request.floatOutcome),
+      request.columns.data(), static_cast<int>(request.columns.size()),
+      request.dropped.data(), static_cast<int>(request.dropped.size())};
+  TExactModuleReply reply{};
+  if (module.solve(&moduleRequest, &reply) != 0) {
+    module.release(&reply);
+    throw std::bad_alloc();
+  }
+  TExactReply answer;
+  if (reply.readable != 0) {
+    answer.readable = true;
+    answer.errorText = reply.errorText;
+    answer.errorKind = reply.errorKind;
+    answer.outcome = static_cast<TRunOutcome>(reply.outcome);
+    answer.proven = reply.proven != 0;
+    answer.fromFloatBasis = reply.fromFloatBasis != 0;
+    answer.exchanges = reply.exchanges;
+    answer.objective = ValueOf(reply.objective);
+    answer.x = ValuesOf(reply.x);
+    answer.y = ValuesOf(reply.y);
+    answer.ray = ValuesOf(reply.ray);
+  }
+  module.release(&reply);
+  return answer;
+}
