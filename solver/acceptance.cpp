@@ -15,9 +15,6 @@
 
 namespace {
 
-// Steps of iterative refinement that fresh values may take to become sound.
-constexpr int RefinementSteps = 3;
-
 // Runs `test` with the floating-point status flags as the caller had them afterwards: a fault
 // inside it (raised by a CheckFp of the routines it calls, or left in the flags) is a doubt.
 template <typename TTest>

@@ -153,12 +153,10 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
 
 // Phase 1's residue may be the rounding that the updates of the inverse accumulated. Judged from
 // a fresh inversion of the final basis, into `Binv`, with values xB refined on their residual up
-// to Phase1RefinementSteps times, the system is feasible when the magnitudes of the artificial
+// to RefinementSteps times, the system is feasible when the magnitudes of the artificial
 // values sum below FeasibleAfterPhase1's threshold and no value lies below
 // -Phase1ValueSlack * max |xB| (the plain sum z would prove nothing: artificial values below 0
 // bring it to or below 0 at any residue).
-constexpr int Phase1RefinementSteps = 3;
-
 bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
                         const TIndexList& basisList, TReal sumAbsB) {
   TReal artificial = 0;
@@ -180,7 +178,7 @@ bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TCol
   InvertBasis(A, m, basisList, Binv);
   ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
   bool feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
-  for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
+  for (int step = 1; !feasible && step <= RefinementSteps; ++step) {
     RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
     feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
   }

@@ -25,7 +25,8 @@ inline bool FeasibleAfterPhase1(TReal z, TReal sumAbsB) {
 }
 
 // ... judged once more from a fresh inversion when the iterations' sum is not below it: then
-// the fresh values must show a point, none of them below -Phase1ValueSlack * max |xB|.
+// the fresh values, refined up to RefinementSteps times, must show a point, none of them below
+// -Phase1ValueSlack * max |xB|.
 inline constexpr TReal Phase1ValueSlack = 1E-9L;
 
 // The ratio test may pivot on y(i) when y(i) > Eps * min(1, yMax) and y(i) >= RelativePivot *
@@ -80,6 +81,10 @@ inline constexpr TReal CancellationNoise = 1E-9L;
 inline bool BeyondCancellation(TReal value, TReal termMagnitudes) {
   return std::fabs(value) > CancellationNoise * termMagnitudes;
 }
+
+// Steps of iterative refinement that fresh values may take (phase 1's residue, the listed
+// values of the acceptance test).
+inline constexpr int RefinementSteps = 3;
 
 // --- The acceptance test --------------------------------------------------------------------
 
