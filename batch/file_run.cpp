@@ -22,7 +22,7 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-TFileRun RunFile(const std::string& file, IExactSolver* exact) {
+TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter) {
   TFileRun run;
   run.file = file;
   run.path = FullPath(file);
@@ -31,7 +31,7 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact) {
   TFocusCounter focus;
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   try {
-    RunStartCommand(chooser, panel, focus, state.get());
+    RunStartCommand(chooser, panel, focus, state.get(), arbiter);
     run.state = std::move(state);
   } catch (const std::exception& error) {
     // The tool's own errors carry their German message as what().
@@ -79,6 +79,17 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     report["iterations"] = {ws.trace.phase1Exchanges, ws.trace.phase2Exchanges};
     report["dropped_equations"] = DroppedEquations(ws);
     report["cycling"] = ws.trace.cycling;
+    switch (ws.trace.decidedBy) {
+      case TSolveTrace::TDecidedBy::Float:
+        report["decided_by"] = "float";
+        break;
+      case TSolveTrace::TDecidedBy::ExactConfirmed:
+        report["decided_by"] = "exact_confirmed";
+        break;
+      case TSolveTrace::TDecidedBy::ExactCorrected:
+        report["decided_by"] = "exact_corrected";
+        break;
+    }
   }
   if (run.exact) report["exact"] = ExactJson(*run.exact);
   return report;

@@ -24,11 +24,12 @@ struct TFileRun {
   std::optional<TExactReply> exact;  // asked for, and the file reads as a problem
 };
 
-// RunFile: one press of Start on `file` (made absolute first); then, when `exact` is given, the
-// exact answer through it, started from the run's final basis when the run completed. Never
-// throws an error of the run: it is kept in errorText.
+// RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
+// acceptance test does not pass (RunStartCommand); then, when `exact` is given, the exact answer
+// through it, started from the run's final basis when the run completed. Never throws an error
+// of the run: it is kept in errorText.
 //   throws  what exact->Solve throws
-TFileRun RunFile(const std::string& file, IExactSolver* exact);
+TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr);
 
 TRunOutcome FloatOutcome(const TFileRun& run);
 

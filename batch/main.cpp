@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
   TModuleExactSolver exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
-    const TFileRun run = RunFile(file, options.exact ? &exactModule : nullptr);
+    const TFileRun run = RunFile(file, options.exact ? &exactModule : nullptr, &exactModule);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       PrintLine(JsonReport(run).dump());

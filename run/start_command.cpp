@@ -6,10 +6,12 @@
 
 #include "io/problem_file.h"
 #include "io/solution_listing.h"
+#include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "platform/number_format.h"
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
+#include "run/exact_access.h"
 #include "solver/simplex_solver.h"
 #include "solver/workspace.h"
 
@@ -104,8 +106,13 @@ void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
 
 // The result: each message goes to the log first, then to the panel; the solution vector
 // goes to the panel only.
-void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo) {
+void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo,
+                  const char* preface) {
   log.WriteLine();
+  if (preface != nullptr) {
+    log.WriteLine(preface);
+    ausgabeMemo.AddLine(preface);
+  }
   if (ws.infeasible || ws.unbounded) {
     if (ws.infeasible) {
       log.WriteLine("Zulaessiger Bereich ist leer !");
@@ -130,10 +137,60 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
   ListSolution(ws.basisList, ws.nonbasisList, ws.xB, ws.n, ausgabeMemo);
 }
 
+// The exact optimum in place of the float outcome: z, and the solution as basic values (the
+// nonzero values in variable order) and nonbasic columns.
+void TakeExactOptimum(const TExactReply& reply, TWorkspace& ws) {
+  ws.z = reply.objective.value;
+  ws.basisList = TIndexList();
+  ws.nonbasisList = TIndexList();
+  ws.xB = TRowVector();
+  int basic = 0;
+  int nonbasic = 0;
+  for (int j = 1; j <= ws.n; ++j) {
+    const TReal value = reply.x.at(static_cast<std::size_t>(j - 1)).value;
+    if (value != 0 && basic < MaxRows) {
+      ws.basisList(++basic) = static_cast<std::uint8_t>(j);
+      ws.xB(basic) = value;
+    } else {
+      ws.nonbasisList(++nonbasic) = static_cast<std::uint8_t>(j);
+    }
+  }
+}
+
+// The exact solver's decision on a run in doubt or at the cap (see RunStartCommand): the line
+// to write before the result, nullptr when the float outcome stands.
+const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspace& ws,
+                      bool capped) {
+  if (exact == nullptr) {
+    if (capped) throw EIterationLimit();
+    return nullptr;
+  }
+  const TExactReply reply = exact->Solve(ExactRequestAfterRun(fileName, &ws));
+  if (!reply.readable || !reply.errorText.empty()) {
+    if (capped) throw EIterationLimit();
+    throw ENumericallyUnstable();
+  }
+  if (reply.proven && !capped) {
+    ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactConfirmed;
+    if (!ws.infeasible && !ws.unbounded && !ws.trace.valuesHold) {
+      for (int k = 1; k <= ws.m; ++k) {
+        ws.xB(k) = reply.x.at(static_cast<std::size_t>(ws.basisList(k) - 1)).value;
+      }
+      ws.z = reply.objective.value;
+    }
+    return nullptr;
+  }
+  ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactCorrected;
+  ws.infeasible = reply.outcome == TRunOutcome::Infeasible;
+  ws.unbounded = reply.outcome == TRunOutcome::Unbounded;
+  if (reply.outcome == TRunOutcome::Optimal) TakeExactOptimum(reply, ws);
+  return capped ? ExactAfterCapLine : ExactCorrectionLine;
+}
+
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* /*exact*/,
+                     IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* exact,
                      IPressConversion* conversion) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
@@ -173,8 +230,16 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   panel.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
   panel.AddLine("");
 
-  SolveTwoPhase(*ws, log, panel);
-  ReportResult(*ws, log, panel);
+  bool capped = false;
+  try {
+    SolveTwoPhase(*ws, log, panel);
+  } catch (const EIterationLimit&) {
+    if (exact == nullptr) throw;
+    capped = true;
+  }
+  const char* preface = nullptr;
+  if (capped || !ws->trace.accepted) preface = Arbitrate(exact, problemFile, *ws, capped);
+  ReportResult(*ws, log, panel, preface);
   if (conversion != nullptr) {
     const std::vector<std::string> lines = conversion->ResultEpilogue(*ws);
     if (!lines.empty()) {

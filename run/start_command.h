@@ -30,6 +30,13 @@ class IPressConversion {
   virtual std::vector<std::string> ResultEpilogue(const TWorkspace& ws) = 0;
 };
 
+// The line before the exact result when the exact solver corrects the float outcome, and when
+// the run ended at the iteration cap (there is no float outcome to correct).
+inline constexpr const char* ExactCorrectionLine =
+    "Gleitkommaergebnis nicht bestätigt; exakt berechnet:";
+inline constexpr const char* ExactAfterCapLine =
+    "Kein Gleitkommaergebnis nach 20000 Iterationen; exakt berechnet:";
+
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
 // into a fresh all-zero workspace (a read error ends the press with the panel untouched and no
@@ -47,13 +54,24 @@ class IPressConversion {
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached
 // and serves for nothing.
-// `exact`, when given, is the way to the exact answer (run/exact_access.h) for the press; the
-// press does not ask it yet.
+// `exact`, when given, is the way to the exact answer (run/exact_access.h), which decides every
+// run that the acceptance test of the solve does not pass and every run that reaches the
+// iteration cap. The exact answer is that of the problem file as written (every decimal taken
+// exactly), started from the final basis (at the cap: the basis reached). When it confirms the
+// float outcome (an optimum: at its final basis), the run reports as usual, an optimum whose
+// float values did not hold with the exact values of that basis. Otherwise the run log (after
+// its empty line) and the panel (after "Simplex beendet !", if reached) get ExactCorrectionLine,
+// or after the cap ExactAfterCapLine, then the usual result lines of the exact outcome, its
+// values rounded to 80 bits and written in the usual formats; the solution lists the nonzero
+// values as basic (ascending), the rest at 0. Without `exact` a run in doubt reports its float
+// outcome as it stands and one at the cap ends with EIterationLimit; when `exact` gives no
+// checked answer, the run ends with ENumericallyUnstable (or EIterationLimit at the cap).
 // With `conversion`, the file read is the one it gives, the run log is still named after
 // the chosen file, begins with its prologue and ends, after the result lines, with its
 // epilogue, which the panel shows after the result too.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
-//           ERangeError, EMathError, EIterationLimit from the solver
+//           ERangeError, EMathError, EIterationLimit from the solver, ENumericallyUnstable;
+//           what exact->Solve throws (EExactModuleMissing, std::bad_alloc)
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
                      IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr);

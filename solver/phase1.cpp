@@ -89,54 +89,6 @@ bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& 
   return false;
 }
 
-// True when no xB(i), i = 1..m, lies below 0 by more than NegativeBeyondResolution admits.
-bool WithinResolutionOfZero(const TRowVector& xB, TCount m) {
-  TReal xMax = 0;
-  for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
-  for (int i = 1; i <= m; ++i) {
-    if (NegativeBeyondResolution(xB(i), xMax)) return false;
-  }
-  return true;
-}
-
-// Phase 1's one rule for "the region is not empty": true when the magnitudes of the artificial
-// values in xB sum below FeasibleAfterPhase1's threshold and no xB(i) lies below 0 beyond
-// resolution. It also stands behind every equation that the walk then drops as redundant (its
-// artificial value is within the threshold). The plain sum z would prove nothing: artificial
-// values below 0 (a basis that is no vertex of phase 1) bring it to or below 0 at any residue.
-bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
-                        const TIndexList& basisList, TReal sumAbsB) {
-  TReal artificial = 0;
-  for (int i = 1; i <= m; ++i) {
-    if (cPhase1(basisList(i)) != 0) artificial = std::fabs(xB(i)) + artificial;
-  }
-  CheckFp();
-  return FeasibleAfterPhase1(artificial, sumAbsB) && WithinResolutionOfZero(xB, m);
-}
-
-// True when the multipliers pi = cB.Binv of phase 1's basis have pi.A_j <= 0 for every problem
-// column j = 1..n but for what Eps and BeyondCancellation admit: with pi.b > 0 they prove that
-// no x >= 0 solves A.x = b.
-bool ProvesInfeasible(const TMatrix& A, TCount m, TCount n, const TColVector& cPhase1,
-                      const TIndexList& basisList, const TInverse& Binv) {
-  TRowVector pi;
-  ComputeMultipliers(Binv, m, cPhase1, basisList, pi);
-  for (int j = 1; j <= n; ++j) {
-    TReal sum = 0;
-    TReal terms = 0;
-    for (int i = 1; i <= m; ++i) {
-      sum = pi(i) * A(i, j) + sum;
-      terms = std::fabs(pi(i) * A(i, j)) + terms;
-    }
-    CheckFp();
-    if (sum > Eps && BeyondCancellation(sum, terms)) return false;
-  }
-  return true;
-}
-
-// Steps of iterative refinement of the fresh artificial values before the region is called empty.
-constexpr int Phase1RefinementSteps = 3;
-
 // Drops equation e, whose artificial column stands at basis position i (usually i = e): row e
 // of A and b(e) go, and so do basis position i with row i of Binv and column e of Binv; later
 // rows, positions and columns move up by one. Row i of Binv times every problem column is 0,
@@ -199,20 +151,36 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
   nonbasisList = compacted;
 }
 
-// The iterations' updated inverse of an ill-conditioned basis can call the system feasible
-// while the basis is not: judged from a fresh inversion `fresh` of the final basis, with values
-// xFresh refined on their residual, they must show a point of the region too
-// (ShowsFeasiblePoint). Also the judge of a residue, which may be the rounding that the updates
-// of the inverse accumulated.
+// Phase 1's residue may be the rounding that the updates of the inverse accumulated. Judged from
+// a fresh inversion of the final basis, into `Binv`, with values xB refined on their residual up
+// to RefinementSteps times, the system is feasible when the magnitudes of the artificial
+// values sum below FeasibleAfterPhase1's threshold and no value lies below
+// -Phase1ValueSlack * max |xB| (the plain sum z would prove nothing: artificial values below 0
+// bring it to or below 0 at any residue).
+bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
+                        const TIndexList& basisList, TReal sumAbsB) {
+  TReal artificial = 0;
+  TReal xMax = 0;
+  for (int i = 1; i <= m; ++i) {
+    if (cPhase1(basisList(i)) != 0) artificial = std::fabs(xB(i)) + artificial;
+    xMax = std::fmax(xMax, std::fabs(xB(i)));
+  }
+  CheckFp();
+  for (int i = 1; i <= m; ++i) {
+    if (xB(i) < -Phase1ValueSlack * xMax) return false;
+  }
+  return FeasibleAfterPhase1(artificial, sumAbsB);
+}
+
 bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& cPhase1,
-                     const TIndexList& basisList, TReal sumAbsB, TInverse& fresh,
-                     TRowVector& xFresh, TReal& zFresh) {
-  InvertBasis(A, m, basisList, fresh);
-  ComputeBasicValues(fresh, m, b, cPhase1, basisList, xFresh, zFresh);
-  bool feasible = ShowsFeasiblePoint(xFresh, m, cPhase1, basisList, sumAbsB);
-  for (int step = 1; !feasible && step <= Phase1RefinementSteps; ++step) {
-    RefineBasicValues(A, m, b, cPhase1, basisList, fresh, xFresh, zFresh);
-    feasible = ShowsFeasiblePoint(xFresh, m, cPhase1, basisList, sumAbsB);
+                     const TIndexList& basisList, TReal sumAbsB, TInverse& Binv, TRowVector& xB,
+                     TReal& z) {
+  InvertBasis(A, m, basisList, Binv);
+  ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
+  bool feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
+  for (int step = 1; !feasible && step <= RefinementSteps; ++step) {
+    RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
+    feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
   }
   return feasible;
 }
@@ -226,68 +194,17 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
   log.WriteLine();
 
   TColVector cPhase1;
+  SetUpArtificialBasis(A, m, n, b, basisList, nonbasisList, Binv, cPhase1);
   TRowVector xB;
   TReal z = 0;
   TColVector d;
   bool bounded = true;
   TIterationTally tally;
-  // The iterations run with the inverse updated between inversions. When the basis they end at
-  // proves nothing (a fresh inversion refutes its "feasible", or its residue stands below 0
-  // without multipliers that prove the region empty), they run once more from the artificial
-  // basis with a fresh inverse at every exchange, whose values the ratio test can trust as far
-  // as the bases allow.
-  bool settled = false;
-  for (int run = 1; !settled; ++run) {
-    const bool last = run == 2;
-    SetUpArtificialBasis(A, m, n, b, basisList, nonbasisList, Binv, cPhase1);
-    try {
-      RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
-                    last ? 1 : ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
-    } catch (const EIterationLimit&) {
-      // The second run only retries a basis that proved nothing: without an end of its own,
-      // the run still has no answer it can stand by.
-      if (last) throw ENumericallyUnstable();
-      throw;
-    }
-    const TReal sumAbsB = SumOfMagnitudes(b, m);
-    infeasible = !FeasibleAfterPhase1(z, sumAbsB);
-    if (!infeasible) {
-      TInverse fresh;
-      TRowVector xFresh;
-      TReal zFresh = 0;
-      settled = FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, fresh, xFresh, zFresh);
-      // A refuted basis: its artificial values prove the region empty only with multipliers pi
-      // from the fresh inverse that have pi.A_j <= 0 for every problem column. Otherwise, after
-      // the second run, phase 2 goes on from it unconfirmed: its optimum passes the final check
-      // or none is reported, and its "unbounded" needs a final basis confirmed feasible afresh.
-      if (!settled && !FeasibleAfterPhase1(zFresh, sumAbsB) &&
-          ProvesInfeasible(A, m, n, cPhase1, basisList, fresh)) {
-        infeasible = true;
-        settled = true;
-      }
-      trace.phase1Unconfirmed = !settled;
-      settled = settled || last;
-    } else {
-      // The residue may be the rounding that the updates of the inverse accumulated: judge once
-      // more by the sum of the artificial values from a fresh inversion of the final basis,
-      // which the walk then uses.
-      // An ill-conditioned final basis leaves the fresh values off by more than the threshold:
-      // they are refined on their residual (a genuine residue stays).
-      const bool feasible = FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, Binv, xB, z);
-      infeasible = !feasible;
-      // The residue z > 0 proves the region empty at a basis whose values are >= 0, or by
-      // multipliers pi with pi.A_j <= 0 for every problem column (pi.b = z > 0): then no x >= 0
-      // has A.x = b. A basis that the iterations left below 0 by more than rounding, without
-      // such multipliers, proves nothing; nor do values that show neither a point nor a
-      // residue (artificial values below 0).
-      settled =
-          feasible ||
-          (!FeasibleAfterPhase1(z, sumAbsB) &&
-           (WithinResolutionOfZero(xB, m) || ProvesInfeasible(A, m, n, cPhase1, basisList, Binv)));
-      trace.phase1Unconfirmed = false;
-      if (!settled && last) throw ENumericallyUnstable();
-    }
-  }
+  RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
+                ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
+  const TReal sumAbsB = SumOfMagnitudes(b, m);
+  infeasible = !FeasibleAfterPhase1(z, sumAbsB);
+  if (infeasible) infeasible = !FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, Binv, xB, z);
   trace.phase1Exchanges = tally.exchanges;
   trace.cycling = trace.cycling || tally.cycling;
 
@@ -305,6 +222,4 @@ void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basis
                TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log) {
   TSolveTrace trace;
   RunPhase1Traced(A, m, n, b, basisList, nonbasisList, Binv, infeasible, log, trace);
-  // Alone, phase 1 hands on only a basis it has confirmed.
-  if (trace.phase1Unconfirmed) throw ENumericallyUnstable();
 }

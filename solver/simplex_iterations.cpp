@@ -336,8 +336,8 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
                          [&](int i) { return scaled(i) || blocking(i); });
   }
   // No pivot stands out against the column's largest entry, but an entry above Eps blocks the
-  // ray all the same: pivot on it as the rule without a scale would and let the final check
-  // judge the result, rather than call the objective unbounded on a scale argument.
+  // ray all the same: pivot on it as the rule without a scale would, rather than call the
+  // objective unbounded on a scale argument.
   return SmallestRatio(m, xB, y, basisList, smallestIndexRule,
                        [&y](int i) { return EligibleWithoutScale(y(i)); });
 }
@@ -437,6 +437,7 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
       optimal = true;
     } else if (choice.r == 0) {
       bounded = false;
+      tally.rayColumn = nonbasisList(choice.q);
     } else {
       ExchangeColumns(A, m, choice.r, choice.q, y, basisList, nonbasisList, reinvertEvery, pivots,
                       Binv, log);

@@ -9,13 +9,13 @@
 // run log. Arrays passed by value are copied on entry, so an input taken by value may share
 // storage with an output.
 //
-// Tolerances that decide something take the data's scale into account (tolerances.h), and an
-// optimum passes a final check against the problem as read before it is reported.
+// Tolerances that decide something take the data's scale into account (tolerances.h). The
+// outcome then faces one acceptance test (acceptance.h), whose verdict the trace records: an
+// outcome it does not pass is in doubt, and the caller has it decided in exact arithmetic.
 //
 // Errors: ERangeError (index checks), EMathError (floating-point faults, checked after every
 // arithmetic step), EInOutError (run log writes), EIterationLimit (more than 20000 iterations
-// in one call of IterateSimplex), ENumericallyUnstable (an optimum that fails the final check,
-// or an empty region that phase 1 could only claim from a basis below 0).
+// in one call of IterateSimplex).
 
 #include <cstdint>
 
@@ -65,41 +65,23 @@ void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TC
                     bool& bounded);
 
 // RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true: rows with
-// b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials,
-// feasible when that sum is below max(Eps, 1E-14 * sum |b_i|), judged once more from a fresh
-// inversion of the final basis when the iterations' sum is not, and confirmed on the side from
-// such an inversion with refined values when it is (sum below the threshold, no value below 0 by
-// more than rounding). When the final basis proves nothing (its "feasible" refuted, or its
-// residue at values below 0 without multipliers that prove the region empty), the iterations
-// run once more from the artificial basis with a fresh inversion at every exchange (their
-// reports follow the first run's in the run log); then every artificial variable still basic is
-// exchanged for the first
-// problem column (nonbasis order) whose |y(i)| is above Eps, not negligible beside max |y| and
-// not cancellation noise beside its terms, or its equation is dropped as redundant (also when
-// the column stands at a position other than its equation's, and also the last equation,
-// leaving m = 0); finally the nonbasis list keeps only problem columns.
-//   throws  ENumericallyUnstable when the second run too ends at a basis that proves nothing
-//           (the sum calls the system infeasible at a basis whose values lie below 0 by more
-//           than rounding and whose multipliers pi do not have pi.A_j <= 0 for every problem
-//           column, or the side confirmation refutes a "feasible" basis whose fresh sum is not
-//           above the threshold with such multipliers, which make it infeasible) or reaches the
-//           iteration cap
+// b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials by
+// IterateSimplex, feasible when the sum it ends at is below max(Eps, 1E-14 * sum |b_i|)
+// (FeasibleAfterPhase1), or, when it is not, at the fresh inversion of the final basis with
+// refined values (the walk then goes on with that inverse); then every artificial variable still
+// basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above Eps, not
+// negligible beside max |y| and not cancellation noise beside its terms, or its equation is dropped
+// as redundant (also when the column stands at a position other than its equation's, and also the
+// last equation, leaving m = 0); finally the nonbasis list keeps only problem columns.
+//   throws  EIterationLimit from the iterations
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
 void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
                TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log);
 
-// SolveTwoPhase: phase 1, then phase 2 when feasible; announces the phases in the panel. An
-// optimum is checked against the problem as read before it is returned: when the iterations'
-// xB fails, xB from a fresh inversion of the final basis; when that fails too, further phase-2
-// iterations from the fresh inverse; when those end at an unsound optimum once more, the run
-// ends with ENumericallyUnstable (the run log keeps what was written). When phase 1's second
-// run too ends at a "feasible" basis that a fresh inversion refutes, phase 2 starts from it
-// unconfirmed: an unbounded end then needs a final basis whose values (fresh and refined, or
-// solved from every equation as read) pass the final check. Where phase 2 would end with
-// ENumericallyUnstable, it runs once more from phase 1's basis, inverted afresh and again at
-// every exchange (its reports follow in the run log); when that run ends so too, or reaches
-// the iteration cap, the run ends with ENumericallyUnstable.
+// SolveTwoPhase: phase 1, then phase 2 when feasible; announces the phases in the panel; then
+// the acceptance test of the outcome (acceptance.h), which may give an optimum's listed values
+// one refinement step.
 //   writes  A, m, basisList, nonbasisList (in place); xB, z, infeasible, unbounded
 //   reads   n; b and c by value (the caller's stay as read)
 void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
@@ -108,5 +90,6 @@ void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
                    bool& unbounded);
 
 // SolveTwoPhase on the workspace: reads m, n, A, b, c; writes A, m, basisList, nonbasisList,
-// xB, z, infeasible, unbounded as above, and trace (reset first) with what the solve did.
+// xB, z, infeasible, unbounded as above, and trace (reset first) with what the solve did and
+// the acceptance test's verdict.
 void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel);

@@ -11,13 +11,13 @@
 #include <cstdint>
 
 #include "platform/text_file.h"
-#include "solver/final_check.h"
 #include "solver/workspace.h"
 
 // What one call of the iteration loop did besides its results.
 struct TIterationTally {
   std::int32_t exchanges = 0;  // "Tausche" exchanges made
   bool cycling = false;        // the smallest-index rule took over (a repeat or 10000 iterations)
+  int rayColumn = 0;           // an unbounded end: the entering column without a row
 };
 
 // xB := Binv.b over rows 1..m, then z := cB.xB with cB(i) = c(basisList(i)).
@@ -90,32 +90,8 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
                    std::int32_t reinvertEvery, TTextFileWriter& log, TRowVector& xB, TReal& z,
                    TColVector& d, TInverse& Binv, bool& bounded, TIterationTally& tally);
 
-// RunPhase1 that also records, in trace, its exchanges (of both runs), the equations dropped
-// (numbers as read) and whether its iterations met a cycle; where RunPhase1 would throw because
-// the second run's "feasible" basis is refuted, it sets trace.phase1Unconfirmed and goes on to
-// the walk from that basis.
+// RunPhase1 that also records, in trace, its exchanges, the equations dropped (numbers as read)
+// and whether its iterations met a cycle.
 void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
                      TIndexList& nonbasisList, TInverse& Binv, bool& infeasible,
                      TTextFileWriter& log, TSolveTrace& trace);
-
-// The final check of the optimum that phase 2 reached (bounded true) on the reduced system
-// (A, m, b as phase 1 left them; Binv the final inverse), against check (the problem as read).
-// When the basic columns are dependent along a ray (TFinalCheck::RayOfBasicColumns), bounded
-// becomes false and nothing else changes. Else the final basis is inverted afresh; when no
-// reduced cost priced with that inverse lies below -Eps (else step 3):
-//   1. the listed xB passes: it stays, unless it is not accurate (TFinalCheck::Accurate) and
-//      values solved from every equation as read are: those become xB, and z = cB.xB;
-//   2. else xB from the fresh inverse passes, as it is or after up to three steps of iterative
-//      refinement on its residual, or values solved from every equation as read pass, or the
-//      refined values pass within the resolution of the arithmetic (SoundWithinResolution, each
-//      value below -NegativeSlack * max |xB| within ValueResolution of its error bound): it
-//      becomes xB, and z = cB.xB, sharpened as in step 1;
-//   3. else phase-2 iterations from the fresh inverse (their reports go to the run log), the
-//      second time with a fresh inversion at every exchange; their result is checked in the
-//      same way, three times in all; an unbounded end leaves bounded false, which rests on the
-//      entering column, not on xB;
-//   4. else ENumericallyUnstable, also when the second iterations reach the iteration cap.
-void ConfirmOptimum(const TFinalCheck& check, const TMatrix& A, TCount m, TCount n,
-                    const TRowVector& b, const TColVector& c, TIndexList& basisList,
-                    TIndexList& nonbasisList, TTextFileWriter& log, TRowVector& xB, TReal& z,
-                    TInverse& Binv, bool& bounded, TIterationTally& tally);

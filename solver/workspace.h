@@ -31,9 +31,15 @@ struct TSolveTrace {
   // The smallest-index rule took over a call: at a repeated state ("Zyklus erkannt") or after
   // 10000 iterations ("Kein Ende nach 10000 Iterationen").
   bool cycling = false;
-  // Phase 1's iterations called the region feasible at a basis that a fresh inversion does not
-  // confirm: an outcome of phase 2 then stands only on a basis confirmed feasible by itself.
-  bool phase1Unconfirmed = false;
+  // The acceptance test passed the outcome (acceptance.h); when false, the outcome is in doubt
+  // and only the exact solver can decide it.
+  bool accepted = false;
+  // The listed values of an optimum hold (AccurateResidual), whatever the prices say.
+  bool valuesHold = false;
+  // Who decided the reported outcome: the float run (the acceptance test passed), or the exact
+  // solver, confirming the float outcome or correcting it (set by the Start command).
+  enum class TDecidedBy : std::uint8_t { Float, ExactConfirmed, ExactCorrected };
+  TDecidedBy decidedBy = TDecidedBy::Float;
 };
 
 // What one press of Start owns, all zero at the start of the press.

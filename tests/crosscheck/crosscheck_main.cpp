@@ -97,6 +97,8 @@ struct TStats {
   std::string worstResidualWhere;
   std::vector<std::string> capRuns;
   std::vector<std::string> unstableRuns;
+  int decidedExactly = 0;    // completed runs that the exact solver decided
+  int correctedExactly = 0;  // of these, where it corrected the float outcome
 };
 
 long double Objective(const TProblemData& p, const std::vector<long double>& x) {
@@ -337,7 +339,9 @@ std::vector<std::string> CheckExact(const TProblemData& p, const TFileRun& run,
             OutcomeName(p.expected)};
   }
   const long double z = run.exact->objective.value;
-  if (p.knownZ && std::fabs(z - p.z) > 1e-15L * std::fmax(1.0L, std::fabs(p.z))) {
+  // A planted optimum is exact; one given with a file holds to the digits written there.
+  const long double tolerance = p.zGiven ? 1e-9L : 1e-15L;
+  if (p.knownZ && std::fabs(z - p.z) > tolerance * std::fmax(1.0L, std::fabs(p.z))) {
     ++stats.wrong;
     return {Format("the exact optimum is %.18Lg, the planted one %.18Lg", z, p.z)};
   }
@@ -385,6 +389,8 @@ TReference Settle(const TProblemData& p, const TReference& glpk, const TFileRun*
 TCheck Judge(const TProblemData& p, const std::string& path, const TReference& glpk,
              const std::string& name, bool exact, TStats& stats, TExactStats& exactStats) {
   const TOurRun ours = RunOurs(path, p.n);
+  if (ours.decidedExactly) ++stats.decidedExactly;
+  if (ours.correctedExactly) ++stats.correctedExactly;
   const bool disputed = !p.known && ours.completed && ours.outcomeShown &&
                         (!glpk.solved || glpk.outcome != ours.outcome);
   std::optional<TFileRun> exactRun;
@@ -399,7 +405,7 @@ TCheck Judge(const TProblemData& p, const std::string& path, const TReference& g
     }
   } else if (exact || disputed) {
     TInProcessExactSolver inProcess;
-    exactRun = RunFile(path, &inProcess);
+    exactRun = RunFile(path, &inProcess, &inProcess);
   }
   TCheck check =
       Compare(p, ours, Settle(p, glpk, exactRun ? &*exactRun : nullptr, stats), name, stats);
@@ -496,6 +502,7 @@ bool TakeExpectation(const std::string& expectation, TProblemData& p) {
     if (end == expectation.c_str() || *end != '\0') return false;
     p.expected = TOutcome::Optimum;
     p.knownZ = true;
+    p.zGiven = true;
   }
   return true;
 }
@@ -537,6 +544,9 @@ void PrintSummary(const TStats& stats, std::uint64_t seed, std::uint64_t seeds, 
   std::printf("  runs ended at the iteration cap on a problem with an answer: %d\n",
               count(TFault::IterationCap));
   for (const auto& run : stats.capRuns) std::printf("    %s\n", run.c_str());
+  std::printf(
+      "  runs decided by the exact solver: %d (of these, the float outcome corrected: %d)\n",
+      stats.decidedExactly, stats.correctedExactly);
   std::printf("  wide-range runs ended \"Numerisch instabil\" on a problem with an answer: %d\n",
               count(TFault::Unstable));
   for (const auto& run : stats.unstableRuns) std::printf("    %s\n", run.c_str());

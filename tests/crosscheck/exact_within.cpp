@@ -40,14 +40,14 @@ std::string GetText(std::istream& in) {
 // The child's side: the float run, then the exact part, timed on its own and ended by SIGXCPU
 // once it has taken `limitSeconds` of processor time (to the next whole second).
 std::string Summary(const std::string& path, double limitSeconds) {
-  const TFileRun floatRun = RunFile(path, nullptr);
+  TInProcessExactSolver inProcess;
+  const TFileRun floatRun = RunFile(path, nullptr, &inProcess);
   const double start = ProcessSeconds();
   rlimit limit{};
   limit.rlim_cur = static_cast<rlim_t>(std::ceil(start + limitSeconds));
   limit.rlim_max = RLIM_INFINITY;
   setrlimit(RLIMIT_CPU, &limit);
   const bool completed = floatRun.errorText.empty();
-  TInProcessExactSolver inProcess;
   const TExactReply reply = inProcess.Solve(
       ExactRequestAfterRun(floatRun.path, completed ? floatRun.state.get() : nullptr));
   std::ostringstream out;

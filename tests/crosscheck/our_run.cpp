@@ -9,6 +9,8 @@
 
 #include "platform/errors.h"
 #include "platform/output_panel.h"
+#include "platform/zeroed_storage.h"
+#include "run/exact_in_process.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
 
@@ -85,17 +87,25 @@ void CheckPanel(const std::vector<std::string>& lines, const std::string& logNam
   ++k;
   const bool phase2 = k < lines.size() && lines[k] == "Phase 2 wird gestartet !";
   if (phase2) ++k;
-  if (k >= lines.size() || lines[k] != "Simplex beendet !") {
+  // A run that reached its end says "Simplex beendet !"; the exact solver's correction follows
+  // it, and its answer after the iteration cap stands in its place.
+  const bool finished = k < lines.size() && lines[k] == "Simplex beendet !";
+  if (finished) ++k;
+  const std::string preface = finished ? ExactCorrectionLine : ExactAfterCapLine;
+  if (k < lines.size() && lines[k] == preface) {
+    run.exactPreface = preface;
+    ++k;
+  } else if (!finished) {
     run.faults.push_back("the panel has no \"Simplex beendet !\" after the phases");
     return;
   }
-  ++k;
+  const bool exact = !run.exactPreface.empty();
   const std::size_t rest = lines.size() - k;
-  if (!phase2 && rest == 1 && lines[k] == Infeasible) {
+  if ((!phase2 || exact) && rest == 1 && lines[k] == Infeasible) {
     run.outcome = TOutcome::Infeasible;
-  } else if (phase2 && rest == 1 && lines[k] == Unbounded) {
+  } else if ((phase2 || exact) && rest == 1 && lines[k] == Unbounded) {
     run.outcome = TOutcome::Unbounded;
-  } else if (phase2 && rest >= 4 && lines[k].empty() && lines[k + 1].empty() &&
+  } else if ((phase2 || exact) && rest >= 4 && lines[k].empty() && lines[k + 1].empty() &&
              StartsWith(lines[k + 2], PanelZ) &&
              ParseReal(lines[k + 2].substr(PanelZ.size()), run.zShown) &&
              lines[k + 3] == "Dieser wird erreicht bei folgendem Lösungsvektor:") {
@@ -145,19 +155,35 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
   if (lines.empty() || lines.front() != "Startdaten fuer das Simplex-Verfahren:") {
     run.faults.push_back("the run log does not begin with the echo of the problem");
   }
+  const bool exact = !run.exactPreface.empty();
+  const bool capped = run.exactPreface == ExactAfterCapLine;
   const bool feasible = run.outcome != TOutcome::Infeasible;
-  if (phase1Begun != 1 || phase1Ended != 1 || phase2 != (feasible ? 1 : 0)) {
+  if (phase1Begun != 1 || phase1Ended != (capped && phase2 == 0 ? 0 : 1) ||
+      (exact ? phase2 > 1 : phase2 != (feasible ? 1 : 0))) {
     run.faults.push_back("the run log does not hold each phase line once");
   }
-  // Each call of the iteration loop writes one report more than it makes exchanges (a call
-  // stopped by the iteration cap as many). Phase 1 runs its iterations once more when the basis
-  // they end at proves nothing; the final check continues phase 2 from a fresh inverse at most
-  // twice, and phase 2 runs once more from phase 1's basis when the check refuses its end.
+  // Each phase calls the iteration loop once, which writes one report more than it makes
+  // exchanges (a call stopped by the iteration cap as many).
   const int phase2Calls = reports - exchanges - phase1Calls;
-  if (phase1Calls < 1 || phase1Calls > 2 ||
-      (phase2 == 0 ? phase2Calls != 0 : (phase2Calls < 1 || phase2Calls > 6))) {
+  if (capped ? phase1Calls + phase2Calls > 1
+             : (phase1Calls != 1 || phase2Calls != (phase2 == 0 ? 0 : 1))) {
     run.faults.push_back("the run log has " + std::to_string(reports) + " reports for " +
                          std::to_string(exchanges) + " exchanges");
+  }
+  // The exact solver's line before the result lines, in place of the empty line.
+  if (exact) {
+    // The run log's Windows-1252 form of the panel's line (its only letter beyond ASCII is ä).
+    std::string logPreface = run.exactPreface;
+    for (std::size_t at = logPreface.find("\xC3\xA4"); at != std::string::npos;
+         at = logPreface.find("\xC3\xA4")) {
+      logPreface.replace(at, 2, "\xE4");
+    }
+    const auto at = std::find(lines.begin(), lines.end(), logPreface);
+    if (at == lines.end() || at == lines.begin() || !(at - 1)->empty()) {
+      run.faults.push_back("the run log has no exact solver's line after an empty line");
+      return;
+    }
+    lines.erase(at);
   }
   const std::size_t count = lines.size();
   bool endsWell = false;
@@ -165,9 +191,9 @@ void CheckLog(const std::string& bytes, const std::string& panelZLine, TOurRun& 
     endsWell = count >= 3 && lines[count - 3].empty() &&
                lines[count - 2] == LogZ + panelZLine.substr(PanelZ.size()) &&
                lines[count - 1] == "Dieser wird erreicht bei: ....";
-    // The last report need not show the result's objective value: when the final check lists
-    // values recomputed from a fresh inverse, the result is theirs. That the panel's value is
-    // c.x of the listed solution is checked with the outcome.
+    // The last report need not show the result's objective value: when the acceptance test
+    // lists refined values, or the exact solver its values, the result is theirs. That the
+    // panel's value is c.x of the listed solution is checked with the outcome.
   } else {
     endsWell = count >= 2 && lines[count - 2].empty() &&
                lines[count - 1] == (run.outcome == TOutcome::Infeasible ? Infeasible : Unbounded);
@@ -211,8 +237,10 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
   TFixedChooser chooser(problemPath);
   TLinePanel panel;
   TFocusCounter focus;
+  const TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   try {
-    RunStartCommand(chooser, panel, focus);
+    TInProcessExactSolver exact;
+    RunStartCommand(chooser, panel, focus, state.get(), &exact);
   } catch (const EError& e) {
     run.error = e.Message();
     if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {
@@ -236,6 +264,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
     return run;
   }
   run.completed = true;
+  run.decidedExactly = state->trace.decidedBy != TSolveTrace::TDecidedBy::Float;
+  run.correctedExactly = state->trace.decidedBy == TSolveTrace::TDecidedBy::ExactCorrected;
   if (n < 0) {
     const auto columns = std::find_if(panel.lines.begin(), panel.lines.end(),
                                       [](const auto& l) { return StartsWith(l, "Spalten: "); });

@@ -26,6 +26,11 @@ struct TOurRun {
   int capReports = 0;
   bool capBasisRepeats = false;
   std::vector<std::string> faults;  // ways in which the panel or the run log is malformed
+  // A completed run decided by the exact solver (the acceptance test did not pass it, or it
+  // reached the iteration cap), and whether that corrected the float outcome.
+  bool decidedExactly = false;
+  bool correctedExactly = false;
+  std::string exactPreface;  // the exact solver's line before the result lines, if shown
 };
 
 // Runs the Start command on `problemPath` (a problem with `n` variables; n < 0: as many as the

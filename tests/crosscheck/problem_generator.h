@@ -44,6 +44,7 @@ struct TProblemData {
   bool known = false;  // whether `expected` holds by construction
   TOutcome expected = TOutcome::Optimum;
   bool knownZ = false;  // whether the optimum `z` holds by construction (exactly)
+  bool zGiven = false;  // `z` was given with a file, to the digits written there
   long double z = 0;
   std::string remark;                // what was drawn, for the first line of the problem file
   std::vector<long double> witness;  // a feasible x0 (kinds Optimal, Degenerate, Unbounded)

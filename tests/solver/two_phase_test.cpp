@@ -290,87 +290,76 @@ TWorkspace FixtureProblem(const std::string& name) {
 }
 
 // Wide-range problems (entries from 1/64 to 1E5, right-hand sides to some 1E7) that the
-// absolute tolerance alone answered wrongly.
-TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundly) {
-  for (const char* name : {
+// absolute tolerance alone answered wrongly: the solve reaches their optimum, or the acceptance
+// test leaves it in doubt (then the exact solver decides; the cross-check's fixtures see that
+// answer). What the acceptance test passes is a verified optimum.
+TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundlyOrInDoubt) {
+  struct Row {
+    const char* name;
+    bool accepted;  // the float run alone passes the acceptance test
+  };
+  for (const Row& row : {
            // A basic value of -1.4E-14 gave a negative ratio that won with a pivot y(r) = 1E-10
            // beside max |y| = 3.1E5; the listed optimum had x9 = -42.4.
-           "negative-ratio-pivot-11x13.txt",
-           "negative-ratio-pivot-42x48.txt",
+           Row{"negative-ratio-pivot-11x13.txt", true},
+           Row{"negative-ratio-pivot-42x48.txt", true},
            // Consistent and overdetermined: phase 1 ended with a residue just above 1E-11 and
            // called the feasible region empty.
-           "phase1-residue-overdetermined-13x6.txt",
-           "phase1-residue-degenerate-12x11.txt",
+           Row{"phase1-residue-overdetermined-13x6.txt", true},
+           Row{"phase1-residue-degenerate-12x11.txt", true},
            // Phase 1's residue of 4.5E-14 * sum |b| came from the updates of the inverse: the
            // fresh inversion of its final basis finds the system feasible.
-           "phase1-residue-fresh-19x20.txt",
+           Row{"phase1-residue-fresh-19x20.txt", true},
            // A degenerate optimum whose basis has a condition of 7E10: refined values keep
-           // x3 = -7E-11 beside max |x| = 32 (the exact value is 0).
-           "ill-conditioned-degenerate-13x13.txt",
+           // x3 = -7E-11 beside max |x| = 32 (the exact value is 0), which no float value of the
+           // basis resolves.
+           Row{"ill-conditioned-degenerate-13x13.txt", false},
            // Equation 30, dropped by phase 1, is a combination of the kept ones with large
            // multipliers: values solved from the kept equations miss it by 5.7E-9 of its scale.
-           "dropped-equation-multipliers-49x48.txt",
+           Row{"dropped-equation-multipliers-49x48.txt", true},
            // Phase 1 ends at an ill-conditioned basis whose fresh artificial values are still
            // above the threshold; refined on their residual they are not.
-           "phase1-ill-conditioned-36x21.txt",
+           Row{"phase1-ill-conditioned-36x21.txt", true},
        }) {
-    SCOPED_TRACE(name);
-    const TWorkspace problem = FixtureProblem(name);
+    SCOPED_TRACE(row.name);
+    const TWorkspace problem = FixtureProblem(row.name);
     TWorkspace w = problem;
     Solve(w);
-    ExpectVerifiedOptimum(problem, w);
+    EXPECT_EQ(w.trace.accepted, row.accepted);
+    if (w.trace.accepted) ExpectVerifiedOptimum(problem, w);
   }
 }
 
-// Unbounded wide-range problems that ended at a basis singular in exact arithmetic, which its
-// rounded inverse priced optimal.
-TEST(SolveTwoPhaseTest, FindsWideRangeProblemsUnboundedAtADependentBasis) {
+// Unbounded wide-range problems that once ended at a basis singular in exact arithmetic, which
+// its rounded inverse priced optimal: such an optimum is never passed.
+TEST(SolveTwoPhaseTest, PassesNoOptimumAtADependentBasis) {
+  for (const char* name : {"phase1-noise-pivot-unbounded-16x9.txt", "dependent-basis-ray-20x10.txt",
+                           "dependent-basis-ray-44x23.txt"}) {
+    SCOPED_TRACE(name);
+    TWorkspace w = FixtureProblem(name);
+    Solve(w);
+    EXPECT_FALSE(w.infeasible);
+    EXPECT_TRUE(w.unbounded || !w.trace.accepted);
+  }
+}
+
+TEST(SolveTwoPhaseTest, PassesNoOutcomeFromABasisBelowZero) {
   struct Row {
     const char* name;
-    int dropped;  // equations phase 1 drops: m minus the rank of A
+    bool infeasible;  // the right outcome: empty, else unbounded
   };
-  for (const Row& row : {
-           // Phase 1 pivoted on cancellation noise and kept 9 of 16 equations of rank 8.
-           Row{"phase1-noise-pivot-unbounded-16x9.txt", 8},
-           // The final basis holds every column, dependent along a ray.
-           Row{"dependent-basis-ray-20x10.txt", -1},
-           Row{"dependent-basis-ray-44x23.txt", -1},
-       }) {
+  // An unbounded problem whose phase-1 iterations went below 0, and an infeasible problem whose
+  // phase 1 calls a basis with values below 0 feasible: a wrong outcome is never passed.
+  for (const Row& row : {Row{"phase1-negative-basis-36x33.txt", false},
+                         Row{"phase1-feasible-below-zero-14x78.txt", true}}) {
     SCOPED_TRACE(row.name);
     TWorkspace w = FixtureProblem(row.name);
     Solve(w);
-    EXPECT_FALSE(w.infeasible);
-    EXPECT_TRUE(w.unbounded);
-    if (row.dropped >= 0) {
-      EXPECT_EQ(w.trace.droppedCount, row.dropped);
+    if (w.trace.accepted) {
+      EXPECT_EQ(w.infeasible, row.infeasible);
+      EXPECT_EQ(w.unbounded, !row.infeasible);
     }
   }
-}
-
-// Solves the fixture `file`: the run either ends with the outcome given or with the
-// instability error, which reports no outcome.
-void ExpectOutcomeOrInstability(const char* file, bool infeasible, bool unbounded) {
-  TWorkspace w = FixtureProblem(file);
-  try {
-    Solve(w);
-    EXPECT_EQ(w.infeasible, infeasible);
-    EXPECT_EQ(w.unbounded, unbounded);
-  } catch (const ENumericallyUnstable&) {
-    SUCCEED() << "the run ends with an error, which reports no outcome";
-  }
-}
-
-TEST(SolveTwoPhaseTest, CallsNoRegionEmptyFromABasisBelowZero) {
-  // An unbounded problem whose phase-1 iterations went below 0: the residue of such a basis
-  // proves nothing, so the run may end unbounded or unstable, but not with an empty region.
-  ExpectOutcomeOrInstability("phase1-negative-basis-36x33.txt", false, true);
-}
-
-TEST(SolveTwoPhaseTest, CallsNothingUnboundedFromABasisBelowZero) {
-  // An infeasible problem whose phase 1 calls a basis with values below 0 feasible, also with a
-  // fresh inverse at every exchange: phase 2 from it finds a ray, which proves nothing without a
-  // point of the region. The run may end infeasible or unstable.
-  ExpectOutcomeOrInstability("phase1-feasible-below-zero-14x78.txt", true, false);
 }
 
 TEST(SolveTwoPhaseTest, KeepsAPhase1MarginOfTheDataScaleInfeasible) {

@@ -229,9 +229,10 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
   ASSERT_EQ(objects.size(), 7u) << result.out;
 
   const TJson& example = objects[0];
-  EXPECT_EQ(Keys(example),
-            (std::vector<std::string>{"file", "status", "m", "n", "objective", "x", "basis",
-                                      "iterations", "dropped_equations", "cycling", "exact"}));
+  EXPECT_EQ(Keys(example), (std::vector<std::string>{"file", "status", "m", "n", "objective", "x",
+                                                     "basis", "iterations", "dropped_equations",
+                                                     "cycling", "decided_by", "exact"}));
+  EXPECT_EQ(example["decided_by"], "float");
   EXPECT_EQ(example["file"], "example.txt");
   EXPECT_EQ(example["status"], "optimal");
   EXPECT_EQ(example["m"], 2);
@@ -314,10 +315,11 @@ TEST(BatchJsonTest, EdgeCountsAndCapacity) {
   EXPECT_EQ(objects[3]["kind"], "capacity");
 }
 
-// The exact part where the float run is not confirmed: a saving in cost of 1E-14 lies below
-// the run's tolerance, not below exact arithmetic; and a run that overflows still gets its
-// exact answer.
-TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
+// A saving in cost of 1E-14 lies above -Eps, where the iterations stop, but the acceptance test
+// leaves such a price in doubt: the exact solver corrects the run, which says so and lists the
+// exact optimum, and the exact part then proves the basis listed. A run that overflows still gets
+// its exact answer.
+TEST(BatchExactTest, TheExactSolverCorrectsWhatTheFloatRunMissed) {
   const TTempDir dir;
   WriteBytes(dir.File("near.txt"), "1 2\n1 1 1\n1 0.99999999999999\n");
   WriteBytes(dir.File("overflow.txt"), "1 1\n1 1e4900\n1e4900\n");
@@ -326,10 +328,16 @@ TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
 
   EXPECT_EQ(text.exitCode, 0);
   const std::string summary =
-      "  x[2] =  0\n"
+      "Simplex beendet !\n"
+      "Gleitkommaergebnis nicht bestätigt; exakt berechnet:\n"
       "\n"
-      "Exakt: optimal, Zielfunktionswert 99999999999999/100000000000000 "
-      "(Gleitkommaergebnis nicht bestätigt)\n"
+      "\n"
+      "Der optimale Zielfunktionswert ist:      1.000\n"
+      "Dieser wird erreicht bei folgendem Lösungsvektor:\n"
+      "  x[2] =  1\n"
+      "  x[1] =  0\n"
+      "\n"
+      "Exakt geprüft: optimal, Zielfunktionswert 99999999999999/100000000000000\n"
       "Lösungsvektor:\n"
       "  x[1] = 0\n"
       "  x[2] = 1\n"
@@ -337,6 +345,10 @@ TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
       "  y[1] = 99999999999999/100000000000000\n";
   ASSERT_GE(text.out.size(), summary.size());
   EXPECT_EQ(text.out.substr(text.out.size() - summary.size()), summary);
+  const std::string log = ReadBytes(dir.File("near.txt.out"));
+  EXPECT_NE(log.find("\r\n\r\nGleitkommaergebnis nicht best\xE4tigt; exakt berechnet:\r\n"
+                     "Optimaler Zielfunktionswert :      1.000\r\n"),
+            std::string::npos);
 
   const TBatchResult json = RunBatch(dir, {"--json", "--exact", "near.txt", "overflow.txt"});
 
@@ -344,9 +356,10 @@ TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
   EXPECT_EQ(json.err, "overflow.txt: Gleitkommaüberlauf.\n");
   const std::vector<TJson> objects = JsonLines(json.out);
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects[0]["objective"], 1.0);
-  EXPECT_EQ(objects[0]["basis"], TJson::parse("[1]"));
-  EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "optimal", "proven": false,
+  EXPECT_EQ(objects[0]["objective"], 0.99999999999999);
+  EXPECT_EQ(objects[0]["basis"], TJson::parse("[2]"));
+  EXPECT_EQ(objects[0]["decided_by"], "exact_corrected");
+  EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
       "objective": "99999999999999/100000000000000", "x": ["0", "1"],
       "y": ["99999999999999/100000000000000"]})"));
   EXPECT_EQ(objects[1]["status"], "error");
@@ -380,7 +393,8 @@ TEST(BatchExactTest, ModuleAndInProcessGiveTheSameReports) {
   ASSERT_EQ(objects.size(), files.size()) << result.out;
   TInProcessExactSolver inProcess;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    TJson expected = TJson::parse(JsonReport(RunFile(dir.File(files[k]), &inProcess)).dump());
+    TJson expected =
+        TJson::parse(JsonReport(RunFile(dir.File(files[k]), &inProcess, &inProcess)).dump());
     expected["file"] = files[k];
     EXPECT_EQ(objects[k], expected) << files[k];
   }
