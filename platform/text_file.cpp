@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/run_pulse.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ void TTextFileWriter::Write(std::string_view text) { Append(text); }
 void TTextFileWriter::WriteLine(std::string_view text) {
   Append(text);
   Append("\r\n");
+  RunPulse();
 }
 
 void TTextFileWriter::Flush() {

@@ -66,6 +66,7 @@ class TTextFileWriter {
   TTextFileWriter& operator=(const TTextFileWriter&) = delete;
 
   void Write(std::string_view text);
+  // Ends the line, then gives the run its pulse (RunPulse), which may raise.
   void WriteLine(std::string_view text = {});
   // Hands everything collected so far to the system, raising on failure; does nothing when the
   // buffer is empty. After a failure nothing more reaches the file.

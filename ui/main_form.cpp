@@ -1,15 +1,22 @@
 #include "ui/main_form.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTextDocument>
+#include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/locale_settings.h"
 #include "ui/application.h"
@@ -88,6 +95,27 @@ const char* const Instructions =
     "\n"
     "4. Et voilá! Das Ergebnis!";
 
+// The designed place of the window's outer frame when the window fits there within the
+// screen's available area (without panels and docks); otherwise the nearest place within it, and
+// its top-left corner when the window is larger than the area, so that the Start button and the
+// top of the panel stay on the screen.
+QPoint FittedPosition(const QRect& available) {
+  const int left = std::min(DesignedLeft, available.right() + 1 - DesignedOuterSize.width());
+  const int top = std::min(DesignedTop, available.bottom() + 1 - DesignedOuterSize.height());
+  return {std::max(left, available.left()), std::max(top, available.top())};
+}
+
+// The open-file dialog as it answers once the user has chosen `fileName`.
+class TChosenFile : public IFileChooser {
+ public:
+  explicit TChosenFile(std::string fileName) : fileName_(std::move(fileName)) {}
+  bool Execute() override { return true; }
+  std::string FileName() const override { return fileName_; }
+
+ private:
+  std::string fileName_;
+};
+
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
 
 }  // namespace
@@ -99,7 +127,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetColour(*this, QPalette::WindowText, WindowTextColour);
   setAutoFillBackground(true);
   setFont(MsSansSerif(11, false));
-  move(DesignedLeft, DesignedTop);
+  move(FittedPosition(screen()->availableGeometry()));
   resize(DesignedOuterSize);
 
   // The controls in the order of their creation.
@@ -153,6 +181,19 @@ void TForm1::Button1Click() {
   RunStartCommand(*dlg_DateiOeffnen, panel, focus);
 }
 
+void TForm1::RunProblemFile(const QString& path) {
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  if (auto* dialog = dynamic_cast<TOpenFileDialog*>(dlg_DateiOeffnen.get())) {
+    dialog->SetFileName(fullPath);
+  }
+  TChosenFile chosen(QFile::encodeName(fullPath).toStdString());
+  RunEventHandler(this, [this, &chosen] {
+    TMemoPanel panel(*ausgabeMemo);
+    TButtonFocus focus(*Button1);
+    RunStartCommand(chosen, panel, focus);
+  });
+}
+
 // Qt learns the window's frame only once the window manager has framed it, which it announces by
 // moving the window; until then the frame counts as nothing.
 void TForm1::showEvent(QShowEvent* event) {
@@ -172,6 +213,11 @@ void TForm1::FitOuterSize() {
   }
   outerSizeFitted_ = true;
   resize(DesignedOuterSize - frame);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  CancelRunningHandler();
+  QWidget::closeEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
