@@ -72,6 +72,7 @@ bool TTextFileReader::Refill() {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
+      consumedBefore_ += len_;
       pos_ = 0;
       len_ = static_cast<std::size_t>(got);
       return true;
