@@ -1,7 +1,7 @@
 // The exact module simplex-exact.so: the exact part of one file behind the plain C interface of
 // exact_module.h.
 
-#include "batch/exact_module.h"
+#include "run/exact_module.h"
 
 #include <cstdlib>
 #include <cstring>

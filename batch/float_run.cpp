@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "ui/headless_window.h"
-#include "ui/start_command.h"
+#include "run/headless_window.h"
+#include "run/start_command.h"
 
 namespace {
 

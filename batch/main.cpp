@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/exact_loader.h"
 #include "batch/exact_text.h"
 #include "batch/float_run.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "run/exact_loader.h"
 
 namespace {
 

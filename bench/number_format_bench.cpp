@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "io/number_format.h"
+#include "platform/number_format.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "io/number_format.h"
 #include "platform/locale_settings.h"
+#include "platform/number_format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "io/number_format.h"
+#include "platform/number_format.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"
 

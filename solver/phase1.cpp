@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "io/number_format.h"
 #include "platform/errors.h"
 #include "platform/fp_check.h"
+#include "platform/number_format.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"
 #include "solver/simplex_steps.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <type_traits>
 
-#include "io/number_format.h"
 #include "platform/errors.h"
 #include "platform/fp_check.h"
+#include "platform/number_format.h"
 #include "solver/cycling_guard.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"

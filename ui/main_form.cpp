@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "platform/locale_settings.h"
+#include "run/start_command.h"
 #include "ui/application.h"
-#include "ui/start_command.h"
 #include "ui/window_services.h"
 
 namespace {

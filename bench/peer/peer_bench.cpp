@@ -30,11 +30,11 @@
 
 #include "platform/errors.h"
 #include "platform/output_panel.h"
+#include "run/headless_window.h"
+#include "run/start_command.h"
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/problem_generator.h"
 #include "tests/support/test_files.h"
-#include "ui/headless_window.h"
-#include "ui/start_command.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "platform/errors.h"
 #include "platform/output_panel.h"
-#include "ui/headless_window.h"
-#include "ui/start_command.h"
+#include "run/headless_window.h"
+#include "run/start_command.h"
 
 namespace {
 

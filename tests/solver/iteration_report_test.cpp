@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/number_format.h"
+#include "platform/number_format.h"
 #include "platform/text_file.h"
 #include "solver/simplex_solver.h"
 #include "tests/support/test_support.h"

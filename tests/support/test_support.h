@@ -10,8 +10,8 @@
 
 #include "platform/errors.h"
 #include "platform/output_panel.h"
+#include "run/headless_window.h"
 #include "tests/support/test_files.h"
-#include "ui/headless_window.h"
 
 // Checks that `statement` raises `type` whose message is exactly `message` (UTF-8).
 #define EXPECT_THROW_MSG(statement, type, message)                                 \

@@ -1,4 +1,4 @@
-#include "ui/start_command.h"
+#include "run/start_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,13 +1,13 @@
-#include "ui/start_command.h"
+#include "run/start_command.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "io/number_format.h"
 #include "io/problem_file.h"
 #include "io/solution_listing.h"
 #include "platform/fp_check.h"
+#include "platform/number_format.h"
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
 #include "solver/simplex_solver.h"

@@ -1,4 +1,4 @@
-#include "batch/exact_loader.h"
+#include "run/exact_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "batch/exact_module.h"
+#include "run/exact_module.h"
 
 namespace {
 

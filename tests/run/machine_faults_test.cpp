@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "run/start_command.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
-#include "ui/start_command.h"
 
 namespace {
 
