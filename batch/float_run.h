@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/exact_text.h"
@@ -18,6 +19,14 @@ struct TFloatRun {
   std::vector<std::string> panel;  // the output panel's lines (UTF-8)
   std::string errorText;           // the error box's text; empty when the run completed
   TZeroedPtr<TWorkspace> state;    // the final workspace of a completed run
+  // A malformed number that ended the run: where it stands (from 1) and the token as read.
+  long errorLine = 0;  // 0: the error was not a malformed number
+  long errorColumn = 0;
+  std::string errorToken;
+  // The system's code of an I/O error that ended the run; 0 for any other end.
+  int ioErrorCode = 0;
+  // What a grader should know of a file that was read (missing numbers read as 0), in German.
+  std::vector<std::string> warnings;
 };
 
 // RunFloat: one press of Start on `file` (made absolute first). Never throws an error of the
@@ -32,5 +41,16 @@ TRunOutcome FloatOutcome(const TFloatRun& run);
 std::vector<int> FinalBasisColumns(const TWorkspace& ws);
 std::vector<int> DroppedEquations(const TWorkspace& ws);
 
-// The JSON object of one file (fields in a fixed order), with the exact part when given.
+// The JSON object of one file (fields in a fixed order), with the exact part when given. Texts
+// that are not valid UTF-8 (a file name, a token) are made valid, each invalid byte replaced
+// by U+FFFD; the file name's bytes are then kept as well, escaped, in "file_bytes".
 nlohmann::ordered_json JsonReport(const TFloatRun& run, const TExactText* exact);
+
+// `text` with every byte that does not belong to a valid UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+// `bytes` in printable ASCII: a byte outside 0x20..0x7E as \xHH, a backslash as two.
+std::string EscapedBytes(std::string_view bytes);
+
+// The line that standard error shows for the run's error (empty when it completed): the error
+// box's text, the place and token of a malformed number, the cause of a failed write.
+std::string ErrorDetail(const TFloatRun& run);

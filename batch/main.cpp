@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr const char* Usage = "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n";
+constexpr const char* Usage =
+    "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n"
+    "Mehr zeigt „simplex-batch --help“.\n";
 
 constexpr const char* Help =
     "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n"
@@ -31,12 +33,15 @@ constexpr const char* Help =
     "bei mehreren Dateien jeweils nach einer Zeile \"==> PROBLEMDATEI <==\".\n"
     "\n"
     "Optionen:\n"
-    "  --json     je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der Zeilen\n"
-    "             des Ausgabefensters\n"
-    "  --exact    das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen und\n"
-    "             mit seinem geprüften Zertifikat ausgeben\n"
-    "  --help     diese Hilfe ausgeben\n"
-    "  --version  die Versionsnummer ausgeben\n"
+    "  --json         je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der\n"
+    "                 Zeilen des Ausgabefensters\n"
+    "  --exact        das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen\n"
+    "                 und mit seinem geprüften Zertifikat ausgeben\n"
+    "  -h, --help     diese Hilfe ausgeben\n"
+    "  -V, --version  die Versionsnummer ausgeben\n"
+    "\n"
+    "Fehler und Warnungen stehen auf der Standardfehlerausgabe, jeweils nach\n"
+    "\"simplex-batch: PROBLEMDATEI: \".\n"
     "\n"
     "Rückgabewert:\n"
     "  0  jeder Lauf ist zu Ende gekommen (Optimum, leerer zulässiger Bereich oder\n"
@@ -96,10 +101,10 @@ int main(int argc, char* argv[]) {
       options.json = true;
     } else if (arg == "--exact") {
       options.exact = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(Help, stdout);
       return 0;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       std::fputs("simplex-batch " SIMPLEX_VERSION "\n", stdout);
       return 0;
     } else {
@@ -129,7 +134,10 @@ int main(int argc, char* argv[]) {
     std::optional<TExactText> exact;
     if (options.exact) exact = SolveExactlyByModule(run);
     if (options.json) {
-      PrintLine(JsonReport(run, exact ? &*exact : nullptr).dump());
+      // Every text in the report is valid UTF-8; should one slip through, it is replaced
+      // rather than ending the whole call.
+      PrintLine(JsonReport(run, exact ? &*exact : nullptr)
+                    .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     } else {
       if (severalFiles) PrintLine("==> " + file + " <==");
       for (const std::string& line : run.panel) PrintLine(line);
@@ -139,20 +147,23 @@ int main(int argc, char* argv[]) {
     }
     // Standard output first, so that what the run showed stands before its error.
     std::fflush(stdout);
-    std::string errorText = run.errorText;
+    for (const std::string& warning : run.warnings) {
+      std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
+    }
+    std::string errorText = ErrorDetail(run);
     if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;
     if (!errorText.empty()) {
       status = 1;
-      if (severalFiles) errorText.insert(0, ": ").insert(0, file);
-      std::fputs(errorText.c_str(), stderr);
-      std::fputc('\n', stderr);
+      std::fprintf(stderr, "simplex-batch: %s: %s\n", file.c_str(), errorText.c_str());
     }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     // Lost output must not pass for a completed run.
     const int err = errno != 0 ? errno : EIO;
-    std::fputs(ErrorBoxText(EInOutError(err).Message()).c_str(), stderr);
-    std::fputc('\n', stderr);
+    TFloatRun lost;
+    lost.errorText = ErrorBoxText(EInOutError(err).Message());
+    lost.ioErrorCode = err;
+    std::fprintf(stderr, "simplex-batch: Standardausgabe: %s\n", ErrorDetail(lost).c_str());
     status = 1;
   }
   return status;

@@ -133,7 +133,8 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState) {
+                     IStartButtonFocus& focus, TWorkspace* finalState,
+                     TProblemFileReport* readReport) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -154,7 +155,7 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
     ownWorkspace = MakeZeroed<TWorkspace>();
     ws = ownWorkspace.get();
   }
-  ReadProblemFile(fileName, ws->m, ws->n, ws->A, ws->b, ws->c);
+  ReadProblemFile(fileName, ws->m, ws->n, ws->A, ws->b, ws->c, readReport);
 
   // From here on the run log is open; on an error it is closed as the error leaves, keeping
   // what was written.

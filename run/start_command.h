@@ -8,6 +8,8 @@
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
+struct TProblemFileReport;  // io/problem_file.h
+
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
 // "File existiert nicht !" and an empty line and touches no file. Otherwise: read the problem
 // into a fresh all-zero workspace (a read error ends the press with the panel untouched and no
@@ -27,5 +29,8 @@
 // and serves for nothing.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
+// When `readReport` is given, it receives how much of the announced problem the file held,
+// once the file has been read (ReadProblemFile).
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr);
+                     IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
+                     TProblemFileReport* readReport = nullptr);
