@@ -100,10 +100,10 @@ std::string EscapedBytes(std::string_view bytes) {
   return escaped;
 }
 
-TFloatRun RunFloat(const std::string& file) {
+TFloatRun RunFloat(const std::string& file, const std::string& path, const std::string& logName) {
   TFloatRun run;
   run.file = file;
-  run.path = FullPath(file);
+  run.path = FullPath(path.empty() ? file : path);
   TFixedChooser chooser(run.path);
   TLinePanel panel;
   TFocusCounter focus;
@@ -116,7 +116,7 @@ TFloatRun RunFloat(const std::string& file) {
     return run;
   }
   try {
-    RunStartCommand(chooser, panel, focus, state.get(), &report);
+    RunStartCommand(chooser, panel, focus, state.get(), &report, logName);
     run.state = std::move(state);
   } catch (const EMalformedNumber& malformed) {
     run.errorText = ErrorBoxText(malformed.what());

@@ -30,8 +30,11 @@ struct TFloatRun {
 };
 
 // RunFloat: one press of Start on `file` (made absolute first). Never throws an error of the
-// run: it is kept in errorText.
-TFloatRun RunFloat(const std::string& file);
+// run: it is kept in errorText. A `path` that is not empty is the file to read in its place
+// (standard input's copy); a `logName` that is not empty the run log's name instead of
+// <path>.out.
+TFloatRun RunFloat(const std::string& file, const std::string& path = {},
+                   const std::string& logName = {});
 
 TRunOutcome FloatOutcome(const TFloatRun& run);
 

@@ -5,13 +5,19 @@
 // proven in exact rational arithmetic.
 // Exit codes: 0 every run completed (optimum, empty feasible region or unbounded objective);
 // 1 an error ended a run (the error box's text on standard error); 2 wrong usage.
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch/exact_text.h"
@@ -37,6 +43,10 @@ constexpr const char* Help =
     "                 Zeilen des Ausgabefensters\n"
     "  --exact        das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen\n"
     "                 und mit seinem geprüften Zertifikat ausgeben\n"
+    "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
+    "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
+    "  -              als PROBLEMDATEI: das Problem von der Standardeingabe lesen; ein\n"
+    "                 Protokoll (DIR/stdin.out) entsteht nur mit --log-dir\n"
     "  -h, --help     diese Hilfe ausgeben\n"
     "  -V, --version  die Versionsnummer ausgeben\n"
     "\n"
@@ -52,8 +62,80 @@ constexpr const char* Help =
 struct TOptions {
   bool json = false;
   bool exact = false;
+  std::string logFolder;  // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
 };
+
+// Standard input as the regular file that the reader needs: a copy in the temporary folder,
+// removed with this object. A failure to make it is kept as the system's error code.
+class TStdinCopy {
+ public:
+  TStdinCopy() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path(failed_) / "simplex-batch-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      code_ = errno;
+      return;
+    }
+    path_ = pattern;
+    std::array<char, 65536> buffer;
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+      if (got == 0) break;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) {
+        code_ = errno;
+        break;
+      }
+    }
+    if (::close(fd) != 0 && code_ == 0) code_ = errno;
+  }
+  ~TStdinCopy() {
+    if (!path_.empty()) std::filesystem::remove(path_, failed_);
+  }
+  TStdinCopy(const TStdinCopy&) = delete;
+  TStdinCopy& operator=(const TStdinCopy&) = delete;
+  const std::string& Path() const { return path_; }
+  int Code() const { return code_; }
+
+ private:
+  static bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t wrote = ::write(fd, data, size);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) return false;
+      data += wrote;
+      size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+
+  std::string path_;
+  int code_ = 0;
+  std::error_code failed_;
+};
+
+// One argument's run: "-" reads standard input, with no run log unless a folder for the run
+// logs is given (then "stdin.out" there); a file's run log goes into that folder as NAME.out.
+// `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
+// which reads the file again.
+TFloatRun RunArgument(const std::string& file, const std::string& logFolder,
+                      const TStdinCopy* copy) {
+  if (copy != nullptr) {
+    if (copy->Code() != 0) {
+      TFloatRun failed;
+      failed.file = file;
+      failed.errorText = ErrorBoxText(EInOutError(copy->Code()).Message());
+      failed.ioErrorCode = copy->Code();
+      return failed;
+    }
+    return RunFloat(file, copy->Path(), logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out");
+  }
+  if (logFolder.empty()) return RunFloat(file);
+  const std::string name = std::filesystem::path(file).filename().string();
+  return RunFloat(file, {}, logFolder + "/" + name + ".out");
+}
 
 // The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
 // else LANG (the first one set and not empty).
@@ -101,6 +183,24 @@ int main(int argc, char* argv[]) {
       options.json = true;
     } else if (arg == "--exact") {
       options.exact = true;
+    } else if (arg == "--log-dir" || arg.rfind("--log-dir=", 0) == 0) {
+      if (arg == "--log-dir" && k + 1 == argc) {
+        std::fputs("simplex-batch: --log-dir braucht einen Ordner\n", stderr);
+        std::fputs(Usage, stderr);
+        return 2;
+      }
+      const std::string folder(arg == "--log-dir" ? argv[++k] : arg.substr(10));
+      std::error_code failed;
+      if (!std::filesystem::is_directory(folder, failed)) {
+        std::fprintf(stderr, "simplex-batch: %s: kein Ordner für die Protokolle\n", folder.c_str());
+        std::fputs(Usage, stderr);
+        return 2;
+      }
+      const std::filesystem::path full = std::filesystem::absolute(folder, failed);
+      options.logFolder = failed ? folder : full.lexically_normal().string();
+      if (options.logFolder.size() > 1 && options.logFolder.back() == '/') {
+        options.logFolder.pop_back();
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(Help, stdout);
       return 0;
@@ -130,7 +230,9 @@ int main(int argc, char* argv[]) {
   const bool severalFiles = options.files.size() > 1;
   int status = 0;
   for (const std::string& file : options.files) {
-    const TFloatRun run = RunFloat(file);
+    std::unique_ptr<TStdinCopy> stdinCopy;
+    if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
+    const TFloatRun run = RunArgument(file, options.logFolder, stdinCopy.get());
     std::optional<TExactText> exact;
     if (options.exact) exact = SolveExactlyByModule(run);
     if (options.json) {

@@ -134,7 +134,7 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState,
-                     TProblemFileReport* readReport) {
+                     TProblemFileReport* readReport, const std::string& logName) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -159,13 +159,13 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
 
   // From here on the run log is open; on an error it is closed as the error leaves, keeping
   // what was written.
-  const std::string logName = fileName + ".out";
-  TTextFileWriter log(logName);
+  const std::string logPath = logName.empty() ? fileName + ".out" : logName;
+  TTextFileWriter log(logPath);
   TLogFirstPanel panel(ausgabeMemo, log);
   panel.Clear();
   EchoToPanel(*ws, panel);
   EchoToLog(*ws, log);
-  panel.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
+  panel.AddLine("Ausgangsdaten wurden in die Datei " + logPath + " geschrieben !");
   panel.AddLine("");
 
   SolveTwoPhase(*ws, log, panel);

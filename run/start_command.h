@@ -5,6 +5,8 @@
 // error ends it at once and reaches the caller (the window's event dispatch shows it in the
 // standard error box); every file it opened is closed on the way out.
 
+#include <string>
+
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
@@ -30,7 +32,8 @@ struct TProblemFileReport;  // io/problem_file.h
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 // When `readReport` is given, it receives how much of the announced problem the file held,
-// once the file has been read (ReadProblemFile).
+// once the file has been read (ReadProblemFile). A `logName` that is not empty is the run log's
+// name instead of <problem file>.out (the batch companion's folder for run logs).
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
-                     TProblemFileReport* readReport = nullptr);
+                     TProblemFileReport* readReport = nullptr, const std::string& logName = {});

@@ -31,9 +31,10 @@ struct TBatchResult {
 
 // Runs simplex-batch (the build's, or `program`) with `args` in the folder `dir`, with the extra
 // environment `env` ("NAME=value" entries, added to the test's own).
+// Standard input is the file `input` when given, else the test's own.
 TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {},
-                      const std::string& program = SIMPLEX_BATCH) {
+                      const std::string& program = SIMPLEX_BATCH, const std::string& input = {}) {
   const std::string outPath = dir.File(".stdout");
   const std::string errPath = dir.File(".stderr");
   const auto child = [&](int /*reportChannel*/) {
@@ -42,6 +43,10 @@ TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(dir.Path().c_str()) != 0) {
       return 127;
+    }
+    if (!input.empty()) {
+      const int in = ::open(input.c_str(), O_RDONLY);
+      if (in < 0 || ::dup2(in, 0) < 0) return 127;
     }
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -478,6 +483,47 @@ TEST(BatchJsonTest, PlacesWarningsAndValuesForAGrader) {
             "simplex-batch: counts.txt: Warnung: Datei endet in der Kopfzeile nach 1 von 2 "
             "Anzahlen; fehlende Werte als 0 gelesen\n"
             "simplex-batch: abgaben: Ist ein Ordner, keine Problemdatei.\n");
+}
+
+// Grading a folder that must stay untouched: the run logs go into the folder given, as NAME.out,
+// and the panel names them there. "-" reads the problem from standard input, with a run log only
+// in that folder.
+TEST(BatchLogFolderTest, RunLogsGoIntoTheFolderGiven) {
+  const TTempDir dir;
+  std::filesystem::create_directory(dir.File("abgaben"));
+  std::filesystem::create_directory(dir.File("logs"));
+  WriteBytes(dir.File("abgaben/example.txt"), ReadGolden("example.txt"));
+  WriteBytes(dir.File("input.txt"), ReadGolden("example.txt"));
+
+  const TBatchResult result = RunBatch(dir, {"--log-dir", "logs", "abgaben/example.txt", "-"}, {},
+                                       SIMPLEX_BATCH, dir.File("input.txt"));
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(FileExists(dir.File("abgaben/example.txt.out")));
+  for (const char* log : {"logs/example.txt.out", "logs/stdin.out"}) {
+    EXPECT_TRUE(SameText(ReadGolden("example.txt.out"), ReadBytes(dir.File(log)))) << log;
+  }
+  EXPECT_NE(result.out.find("Ausgangsdaten wurden in die Datei " +
+                            dir.File("logs/example.txt.out") + " geschrieben !\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("==> - <==\n"), std::string::npos);
+
+  // Without the folder, standard input's run writes no run log anywhere.
+  const TBatchResult json =
+      RunBatch(dir, {"--json", "-"}, {}, SIMPLEX_BATCH, dir.File("input.txt"));
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  const std::vector<TJson> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]["file"], "-");
+  EXPECT_EQ(objects[0]["objective_text"], "3");
+  EXPECT_FALSE(FileExists(dir.File("-.out")));
+
+  const TBatchResult wrong = RunBatch(dir, {"--log-dir", "input.txt", "-"});
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_EQ(wrong.err.rfind("simplex-batch: input.txt: kein Ordner für die Protokolle\n", 0), 0u)
+      << wrong.err;
 }
 
 // Finds a German locale: an installed one, or one compiled into `dir` (used through LOCPATH).
