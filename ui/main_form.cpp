@@ -16,9 +16,9 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "platform/locale_settings.h"
+#include "run/headless_window.h"
 #include "run/start_command.h"
 #include "ui/application.h"
 #include "ui/window_services.h"
@@ -105,17 +105,6 @@ QPoint FittedPosition(const QRect& available) {
   return {std::max(left, available.left()), std::max(top, available.top())};
 }
 
-// The open-file dialog as it answers once the user has chosen `fileName`.
-class TChosenFile : public IFileChooser {
- public:
-  explicit TChosenFile(std::string fileName) : fileName_(std::move(fileName)) {}
-  bool Execute() override { return true; }
-  std::string FileName() const override { return fileName_; }
-
- private:
-  std::string fileName_;
-};
-
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
 
 }  // namespace
@@ -186,7 +175,7 @@ void TForm1::RunProblemFile(const QString& path) {
   if (auto* dialog = dynamic_cast<TOpenFileDialog*>(dlg_DateiOeffnen.get())) {
     dialog->SetFileName(fullPath);
   }
-  TChosenFile chosen(QFile::encodeName(fullPath).toStdString());
+  TFixedChooser chosen(QFile::encodeName(fullPath).toStdString());
   RunEventHandler(this, [this, &chosen] {
     TMemoPanel panel(*ausgabeMemo);
     TButtonFocus focus(*Button1);
