@@ -105,8 +105,13 @@ int main(int argc, char* argv[]) {
   InstallQtTranslations();
   TForm1 Form1;
   Form1.show();
+  // The command line's problem file runs once the window is shown and the loop runs.
+  QTimer firstRun;
+  firstRun.setSingleShot(true);
+  QObject::connect(&firstRun, &QTimer::timeout, &Form1,
+                   [&Form1, &problemFile] { Form1.RunProblemFile(problemFile); });
   if (!problemFile.isEmpty()) {
-    QTimer::singleShot(0, &Form1, [&Form1, &problemFile] { Form1.RunProblemFile(problemFile); });
+    firstRun.start(0);
   }
   return QApplication::exec();
 }
