@@ -4,16 +4,17 @@
 
 namespace {
 
-nlohmann::ordered_json Values(const std::vector<std::string>& values) {
+nlohmann::ordered_json Values(const std::vector<TExactValue>& values) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const std::string& value : values) list.push_back(value);
+  for (const TExactValue& value : values) list.push_back(value.text);
   return list;
 }
 
 void AppendValues(std::vector<std::string>& lines, const char* name,
-                  const std::vector<std::string>& values) {
+                  const std::vector<TExactValue>& values) {
   for (std::size_t k = 0; k < values.size(); ++k) {
-    lines.push_back("  " + std::string(name) + "[" + std::to_string(k + 1) + "] = " + values[k]);
+    lines.push_back("  " + std::string(name) + "[" + std::to_string(k + 1) +
+                    "] = " + values[k].text);
   }
 }
 
@@ -33,7 +34,7 @@ const char* RunOutcomeName(TRunOutcome outcome) {
   return "error";
 }
 
-std::vector<std::string> ExactSummary(const TExactText& exact) {
+std::vector<std::string> ExactSummary(const TExactReply& exact) {
   std::vector<std::string> lines{""};
   if (!exact.errorText.empty()) {
     lines.push_back("Exakt: nicht bestimmt (" + exact.errorText + ")");
@@ -42,7 +43,7 @@ std::vector<std::string> ExactSummary(const TExactText& exact) {
   std::string verdict = exact.proven ? "Exakt geprüft: " : "Exakt: ";
   switch (exact.outcome) {
     case TRunOutcome::Optimal:
-      verdict += "optimal, Zielfunktionswert " + exact.objective;
+      verdict += "optimal, Zielfunktionswert " + exact.objective.text;
       break;
     case TRunOutcome::Infeasible:
       verdict += "zulässiger Bereich leer";
@@ -74,18 +75,19 @@ std::vector<std::string> ExactSummary(const TExactText& exact) {
   return lines;
 }
 
-nlohmann::ordered_json ExactJson(const TExactText& exact) {
+nlohmann::ordered_json ExactJson(const TExactReply& exact) {
   nlohmann::ordered_json json;
   if (!exact.errorText.empty()) {
     json["status"] = "error";
     json["message"] = exact.errorText;
+    json["kind"] = exact.errorKind;
     return json;
   }
   json["status"] = RunOutcomeName(exact.outcome);
   json["proven"] = exact.proven;
   switch (exact.outcome) {
     case TRunOutcome::Optimal:
-      json["objective"] = exact.objective;
+      json["objective"] = exact.objective.text;
       json["x"] = Values(exact.x);
       json["y"] = Values(exact.y);
       break;
@@ -95,6 +97,7 @@ nlohmann::ordered_json ExactJson(const TExactText& exact) {
     case TRunOutcome::Unbounded:
     case TRunOutcome::Error:
       json["ray"] = Values(exact.ray);
+      json["x"] = Values(exact.x);
       break;
   }
   return json;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "batch/exact_text.h"
-#include "batch/float_run.h"
+#include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "run/exact_loader.h"
@@ -120,21 +120,24 @@ class TStdinCopy {
 // logs is given (then "stdin.out" there); a file's run log goes into that folder as NAME.out.
 // `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
 // which reads the file again.
-TFloatRun RunArgument(const std::string& file, const std::string& logFolder,
-                      const TStdinCopy* copy) {
+TFileRun RunArgument(const std::string& file, const std::string& logFolder, const TStdinCopy* copy,
+                     IExactSolver* exact) {
   if (copy != nullptr) {
     if (copy->Code() != 0) {
-      TFloatRun failed;
+      TFileRun failed;
       failed.file = file;
-      failed.errorText = ErrorBoxText(EInOutError(copy->Code()).Message());
+      const EInOutError error(copy->Code());
+      failed.errorText = ErrorBoxText(error.Message());
+      failed.errorKind = ErrorKind(error);
       failed.ioErrorCode = copy->Code();
       return failed;
     }
-    return RunFloat(file, copy->Path(), logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out");
+    return RunFile(file, exact, copy->Path(),
+                   logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out");
   }
-  if (logFolder.empty()) return RunFloat(file);
+  if (logFolder.empty()) return RunFile(file, exact);
   const std::string name = std::filesystem::path(file).filename().string();
-  return RunFloat(file, {}, logFolder + "/" + name + ".out");
+  return RunFile(file, exact, {}, logFolder + "/" + name + ".out");
 }
 
 // The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
@@ -228,18 +231,19 @@ int main(int argc, char* argv[]) {
   TakeDecimalSeparatorFromLocale();
 
   const bool severalFiles = options.files.size() > 1;
+  TModuleExactSolver exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
-    const TFloatRun run = RunArgument(file, options.logFolder, stdinCopy.get());
-    std::optional<TExactText> exact;
-    if (options.exact) exact = SolveExactlyByModule(run);
+    const TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
+                                     options.exact ? &exactModule : nullptr);
+    const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced
       // rather than ending the whole call.
-      PrintLine(JsonReport(run, exact ? &*exact : nullptr)
-                    .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+      PrintLine(
+          JsonReport(run).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     } else {
       if (severalFiles) PrintLine("==> " + file + " <==");
       for (const std::string& line : run.panel) PrintLine(line);
@@ -262,7 +266,7 @@ int main(int argc, char* argv[]) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     // Lost output must not pass for a completed run.
     const int err = errno != 0 ? errno : EIO;
-    TFloatRun lost;
+    TFileRun lost;
     lost.errorText = ErrorBoxText(EInOutError(err).Message());
     lost.ioErrorCode = err;
     std::fprintf(stderr, "simplex-batch: Standardausgabe: %s\n", ErrorDetail(lost).c_str());

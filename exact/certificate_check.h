@@ -14,6 +14,7 @@
 class ECertificateRejected : public EError {
  public:
   explicit ECertificateRejected(const std::string& what);
+  const char* Kind() const noexcept override { return "certificate_rejected"; }
 };
 
 // VerifyCertificate: returns when `answer` proves its status for `problem`.

@@ -23,6 +23,7 @@ struct TExactProblem {
 class EExactReadError : public EError {
  public:
   EExactReadError();
+  const char* Kind() const noexcept override { return "exact_range"; }
 };
 
 // ReadExactProblem: m and n, rest of the line; m times n coefficients, b(i), rest of the line;

@@ -1,25 +1,106 @@
 #include "exact/exact_solver.h"
 
+#include <cfenv>
+#include <cmath>
 #include <cstddef>
 #include <set>
 #include <vector>
 
 namespace {
 
+constexpr std::size_t NoRow = static_cast<std::size_t>(-1);
+
+// After this many exchanges in a row that leave the point where it is, the pricing falls back
+// to the smallest-index rule (which cannot cycle) until a step moves the point again.
+constexpr int StallLimit = 50;
+
+// |z| as mantissa * 2^exponent with the mantissa in [0.5, 1), the leading 64 bits kept; the
+// values of the exact tableau are far outside the range of a long double at times, so pricing
+// compares them through such pairs.
+struct TMagnitude {
+  long double mantissa = 0;  // 0 for z = 0
+  long exponent = 0;
+};
+
+TMagnitude Magnitude(const mpz_t z) {
+  TMagnitude result;
+  const std::size_t bits = mpz_sizeinbase(z, 2);
+  if (mpz_sgn(z) == 0) return result;
+  mpz_t top;
+  mpz_init(top);
+  if (bits > 64) {
+    mpz_tdiv_q_2exp(top, z, bits - 64);
+  } else {
+    mpz_mul_2exp(top, z, 64 - bits);
+  }
+  mpz_abs(top, top);
+  result.mantissa = std::ldexp(static_cast<long double>(mpz_get_ui(top)), -64);
+  result.exponent = static_cast<long>(bits);
+  mpz_clear(top);
+  return result;
+}
+
+// log2 |z|, or a very large negative value for 0.
+long double Log2(const mpz_t z) {
+  const TMagnitude m = Magnitude(z);
+  if (m.mantissa == 0) return -1e30L;
+  return std::log2(m.mantissa) + static_cast<long double>(m.exponent);
+}
+
+// log2 of a sum of squares given as magnitudes.
+long double Log2SumOfSquares(const std::vector<TMagnitude>& terms) {
+  long top = 0;
+  bool any = false;
+  for (const TMagnitude& t : terms) {
+    if (t.mantissa == 0) continue;
+    if (!any || t.exponent > top) top = t.exponent;
+    any = true;
+  }
+  if (!any) return -1e30L;
+  long double sum = 0;
+  for (const TMagnitude& t : terms) {
+    if (t.mantissa == 0 || top - t.exponent > 4000) continue;
+    const long double scaled = std::ldexp(t.mantissa, static_cast<int>(t.exponent - top));
+    sum += scaled * scaled;
+  }
+  return std::log2(sum) + 2.0L * static_cast<long double>(top);
+}
+
+// The nearest long double (up to the last bit) of a rational, through the leading bits of its
+// numerator and denominator.
+long double ToLongDouble(const mpq_class& value) {
+  const TMagnitude num = Magnitude(value.get_num_mpz_t());
+  if (num.mantissa == 0) return 0;
+  const TMagnitude den = Magnitude(value.get_den_mpz_t());
+  const long shift = num.exponent - den.exponent;
+  long double result = num.mantissa / den.mantissa;
+  if (shift > 20000) {
+    result = HUGE_VALL;
+  } else if (shift < -20000) {
+    result = 0;
+  } else {
+    result = std::ldexp(result, static_cast<int>(shift));
+  }
+  return sgn(value) < 0 ? -result : result;
+}
+
 // The integer-preserving tableau of phase 1's system A''.x + a = b'' (row i of A'' and b'' is
 // row i of A and b times sigma(i): the least common denominator of the row, negated when
 // b(i) < 0, so that b'' >= 0), with two cost rows carried through every pivot: phase 1's (the
 // sum of the artificials) and phase 2's (c times gamma, the least common denominator of c).
 // Stored entries are D times the true ones; D > 0 is the basis determinant up to sign.
-// Columns: 0..n-1 the problem, n..n+m-1 the artificials, n+m the right-hand side.
+// Columns: 0..n-1 the problem, n..n+m-1 the artificials, n+m an auxiliary column that restores
+// feasibility after a start from a given basis (kept only while in use), n+m+1 the right-hand
+// side.
 class TIntegerTableau {
  public:
   explicit TIntegerTableau(const TExactProblem& p)
       : m_(static_cast<std::size_t>(p.m)),
         n_(static_cast<std::size_t>(p.n)),
-        width_(n_ + m_ + 1),
+        width_(n_ + m_ + 2),
         cells_((m_ + 2) * width_),
         basic_(m_),
+        rowOf_(width_, NoRow),
         sigma_(m_),
         d_(1) {
     for (std::size_t i = 0; i < m_; ++i) {
@@ -32,6 +113,7 @@ class TIntegerTableau {
       At(i, n_ + i) = 1;
       At(i, Rhs()) = ScaledInteger(p.b[i], scale);
       basic_[i] = n_ + i;
+      rowOf_[n_ + i] = i;
       for (std::size_t j = 0; j < n_; ++j) At(Phase1Row(), j) -= At(i, j);
       At(Phase1Row(), Rhs()) -= At(i, Rhs());
     }
@@ -39,19 +121,23 @@ class TIntegerTableau {
     for (const mpq_class& cost : p.c)
       mpz_lcm(gamma_.get_mpz_t(), gamma_.get_mpz_t(), cost.get_den_mpz_t());
     for (std::size_t j = 0; j < n_; ++j) At(Phase2Row(), j) = ScaledInteger(p.c[j], gamma_);
+    SetUnits();
   }
 
   std::size_t Rows() const { return m_; }
   std::size_t Columns() const { return n_; }
-  std::size_t Rhs() const { return n_ + m_; }
+  std::size_t Auxiliary() const { return n_ + m_; }
+  std::size_t Rhs() const { return n_ + m_ + 1; }
   std::size_t Phase1Row() const { return m_; }
   std::size_t Phase2Row() const { return m_ + 1; }
   std::size_t Basic(std::size_t row) const { return basic_[row]; }
-  bool IsArtificial(std::size_t column) const { return column >= n_; }
+  bool IsBasic(std::size_t column) const { return rowOf_[column] != NoRow; }
+  bool IsArtificial(std::size_t column) const { return column >= n_ && column < n_ + m_; }
   mpz_class& At(std::size_t row, std::size_t column) { return cells_[row * width_ + column]; }
   const mpz_class& At(std::size_t row, std::size_t column) const {
     return cells_[row * width_ + column];
   }
+  const mpz_class& D() const { return d_; }
   // The true value of a stored entry.
   mpq_class Value(std::size_t row, std::size_t column) const {
     mpq_class value(At(row, column), d_);
@@ -59,36 +145,77 @@ class TIntegerTableau {
     return value;
   }
   const mpz_class& Sigma(std::size_t row) const { return sigma_[row]; }
+  // The unit of a column for the pricing, as a power of 2: its largest entry once every row is
+  // scaled to a largest entry of 1 (the auxiliary column: 1).
+  long Unit(std::size_t column) const { return unit_[column]; }
   const mpz_class& Gamma() const { return gamma_; }
+
+  // The auxiliary column as -D in `rows`, 0 elsewhere and in both cost rows: the column of
+  // minus the sum of those rows' basic columns (costs included), so the tableau stays what
+  // the pivots of its original columns make of it.
+  void SetAuxiliary(const std::vector<std::size_t>& rows) {
+    for (std::size_t i = 0; i < m_ + 2; ++i) At(i, Auxiliary()) = 0;
+    for (const std::size_t i : rows) At(i, Auxiliary()) = -d_;
+    auxiliaryInUse_ = true;
+  }
+  void DropAuxiliary() { auxiliaryInUse_ = false; }
 
   // Exchange: column s enters at row r (At(r, s) != 0). Every other row i becomes
   // (T(i, j) * T(r, s) - T(i, s) * T(r, j)) / D, an exact division; row r stays; D := T(r, s),
-  // then the whole tableau is negated if that made D negative.
+  // then the whole tableau is negated if that made D negative. A column basic elsewhere is
+  // D times a unit column before and T(r, s) times it after, so it is set, not computed.
   void Pivot(std::size_t r, std::size_t s) {
     const mpz_class p = At(r, s);
-    mpz_class product;
+    const std::size_t leaving = basic_[r];
     for (std::size_t i = 0; i < m_ + 2; ++i) {
       if (i == r) continue;
       const mpz_class factor = At(i, s);
       for (std::size_t j = 0; j < width_; ++j) {
+        if (j == Auxiliary() && !auxiliaryInUse_) continue;
+        if (j != s && j != leaving && rowOf_[j] != NoRow) {
+          if (rowOf_[j] == i) At(i, j) = p;
+          continue;
+        }
         mpz_class& cell = At(i, j);
         mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(), p.get_mpz_t());
-        if (sgn(factor) != 0) {
-          mpz_mul(product.get_mpz_t(), factor.get_mpz_t(), At(r, j).get_mpz_t());
-          mpz_sub(cell.get_mpz_t(), cell.get_mpz_t(), product.get_mpz_t());
-        }
+        if (sgn(factor) != 0)
+          mpz_submul(cell.get_mpz_t(), factor.get_mpz_t(), At(r, j).get_mpz_t());
         mpz_divexact(cell.get_mpz_t(), cell.get_mpz_t(), d_.get_mpz_t());
       }
     }
     d_ = p;
+    rowOf_[leaving] = NoRow;
+    rowOf_[s] = r;
     basic_[r] = s;
     if (sgn(d_) < 0) {
       d_ = -d_;
-      for (mpz_class& cell : cells_) cell = -cell;
+      for (mpz_class& cell : cells_) mpz_neg(cell.get_mpz_t(), cell.get_mpz_t());
     }
   }
 
  private:
+  void SetUnits() {
+    unit_.assign(width_, 0);
+    std::vector<bool> seen(n_, false);
+    for (std::size_t i = 0; i < m_; ++i) {
+      long double rowLargest = 0;
+      bool any = false;
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (sgn(At(i, j)) == 0) continue;
+        const long double size = Log2(At(i, j).get_mpz_t());
+        if (!any || size > rowLargest) rowLargest = size;
+        any = true;
+      }
+      unit_[n_ + i] = -std::lround(rowLargest);
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (sgn(At(i, j)) == 0) continue;
+        const long size = std::lround(Log2(At(i, j).get_mpz_t()) - rowLargest);
+        if (!seen[j] || size > unit_[j]) unit_[j] = size;
+        seen[j] = true;
+      }
+    }
+  }
+
   static mpz_class ScaledInteger(const mpq_class& value, const mpz_class& scale) {
     return mpz_class(value.get_num() * (scale / value.get_den()));
   }
@@ -98,106 +225,224 @@ class TIntegerTableau {
   std::size_t width_;
   std::vector<mpz_class> cells_;
   std::vector<std::size_t> basic_;
+  std::vector<std::size_t> rowOf_;  // the row of a basic column, NoRow for a nonbasic one
   std::vector<mpz_class> sigma_;
   mpz_class gamma_;
   mpz_class d_;
+  bool auxiliaryInUse_ = false;
+  std::vector<long> unit_;  // log2 of the largest entry of each column, rows scaled to 1
 };
 
-constexpr std::size_t NoRow = static_cast<std::size_t>(-1);
+// The steepest-edge measure of column j against reduced cost `cost` (stored, so D times the
+// true one), with every variable measured in its column's unit u: log2 of
+// cost^2 / (D^2 u(j)^2 + sum of T(i, j)^2 u(basic i)^2), the squared rate of change of the
+// objective per unit of distance along the edge. D cancels out of the ratio; the units make
+// the choice independent of the scales the problem is written in.
+long double EdgeScore(const TIntegerTableau& t, std::size_t j, const mpz_class& cost) {
+  std::vector<TMagnitude> terms;
+  terms.reserve(t.Rows() + 1);
+  terms.push_back(Magnitude(t.D().get_mpz_t()));
+  terms.back().exponent += t.Unit(j);
+  for (std::size_t i = 0; i < t.Rows(); ++i) {
+    terms.push_back(Magnitude(t.At(i, j).get_mpz_t()));
+    terms.back().exponent += t.Unit(t.Basic(i));
+  }
+  return 2.0L * Log2(cost.get_mpz_t()) - Log2SumOfSquares(terms);
+}
 
 // Ratio test for entering column s: the row with the least T(i, rhs) / T(i, s) over
-// T(i, s) > 0, ties to the smallest basic column; NoRow when no entry is positive.
-std::size_t LeavingRow(const TIntegerTableau& t, std::size_t s) {
+// T(i, s) > 0; ties go to row `preferred` (when it is one of them), then to the smallest basic
+// column. NoRow when no entry is positive.
+std::size_t LeavingRow(const TIntegerTableau& t, std::size_t s, std::size_t preferred = NoRow) {
   std::size_t best = NoRow;
   mpz_class left;
   mpz_class right;
   for (std::size_t i = 0; i < t.Rows(); ++i) {
     if (sgn(t.At(i, s)) <= 0) continue;
     if (best != NoRow) {
-      left = t.At(i, t.Rhs()) * t.At(best, s);
-      right = t.At(best, t.Rhs()) * t.At(i, s);
-      if (left > right || (left == right && t.Basic(i) > t.Basic(best))) continue;
+      mpz_mul(left.get_mpz_t(), t.At(i, t.Rhs()).get_mpz_t(), t.At(best, s).get_mpz_t());
+      mpz_mul(right.get_mpz_t(), t.At(best, t.Rhs()).get_mpz_t(), t.At(i, s).get_mpz_t());
+      const int order = cmp(left, right);
+      if (order > 0) continue;
+      if (order == 0 && (best == preferred || (i != preferred && t.Basic(i) > t.Basic(best)))) {
+        continue;
+      }
     }
     best = i;
   }
   return best;
 }
 
-// The smallest problem column with a negative entry in cost row `row`, or Columns().
-std::size_t EnteringColumn(const TIntegerTableau& t, std::size_t row) {
-  for (std::size_t j = 0; j < t.Columns(); ++j) {
-    if (sgn(t.At(row, j)) < 0) return j;
+// The pricing of one simplex run: steepest edge, or the smallest-index rule while the steps
+// stall.
+class TPricing {
+ public:
+  // The entering column among `count` columns from 0 whose `improves` holds (nonbasic ones),
+  // with `cost(j)` its stored reduced cost (or the rate that stands for it); count when none.
+  template <typename Improves, typename Cost>
+  std::size_t Choose(const TIntegerTableau& t, std::size_t count, Improves improves,
+                     Cost cost) const {
+    std::size_t best = count;
+    long double bestScore = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (t.IsBasic(j) || !improves(j)) continue;
+      if (stalled_ >= StallLimit) return j;
+      const long double score = EdgeScore(t, j, cost(j));
+      if (best == count || score > bestScore) {
+        best = j;
+        bestScore = score;
+      }
+    }
+    return best;
   }
-  return t.Columns();
-}
 
-// Simplex iterations on cost row `row` with the smallest-index rule until optimal (returns
-// the number of exchanges) or until an entering column has no positive entry (`*unbounded`
-// receives it).
+  // Records an exchange at row r; call before the pivot.
+  void Step(const TIntegerTableau& t, std::size_t r) {
+    stalled_ = sgn(t.At(r, t.Rhs())) == 0 ? stalled_ + 1 : 0;
+  }
+
+ private:
+  int stalled_ = 0;
+};
+
+// Simplex iterations on cost row `row` over the problem columns until optimal or until an
+// entering column has no positive entry (`*unbounded` receives it). Phase 1 stops as soon as
+// the sum of the artificials is 0. Returns the number of exchanges.
 int Iterate(TIntegerTableau& t, std::size_t row, std::size_t* unbounded) {
   int exchanges = 0;
+  TPricing pricing;
   for (;;) {
-    const std::size_t s = EnteringColumn(t, row);
+    if (row == t.Phase1Row() && sgn(t.At(row, t.Rhs())) == 0) return exchanges;
+    const std::size_t s = pricing.Choose(
+        t, t.Columns(), [&](std::size_t j) { return sgn(t.At(row, j)) < 0; },
+        [&](std::size_t j) -> const mpz_class& { return t.At(row, j); });
     if (s == t.Columns()) return exchanges;
     const std::size_t r = LeavingRow(t, s);
     if (r == NoRow) {
       *unbounded = s;
       return exchanges;
     }
+    pricing.Step(t, r);
     t.Pivot(r, s);
     ++exchanges;
   }
 }
 
-// Phase 1: the smallest-index rule on phase 1's cost row until the sum of the artificials is 0
-// or no column can lower it. Returns the number of exchanges.
-int RunPhase1(TIntegerTableau& t) {
-  int exchanges = 0;
-  while (sgn(t.At(t.Phase1Row(), t.Rhs())) != 0) {
-    const std::size_t s = EnteringColumn(t, t.Phase1Row());
-    if (s == t.Columns()) break;
-    // The sum of the artificials is bounded below by 0: some entry of column s is positive.
-    t.Pivot(LeavingRow(t, s), s);
+// From a basis with negative values: the auxiliary column enters at the row of the most
+// negative value, which makes every value >= 0, and then leaves again by minimising its own
+// value over the system with artificials (where x = 0, a = b'' is feasible, so the minimum is
+// 0). Problem and artificial columns may enter. Returns the number of exchanges.
+int RestoreFeasibility(TIntegerTableau& t) {
+  std::vector<std::size_t> negative;
+  std::size_t worst = NoRow;
+  for (std::size_t i = 0; i < t.Rows(); ++i) {
+    if (sgn(t.At(i, t.Rhs())) >= 0) continue;
+    negative.push_back(i);
+    if (worst == NoRow || t.At(i, t.Rhs()) < t.At(worst, t.Rhs())) worst = i;
+  }
+  if (negative.empty()) return 0;
+  t.SetAuxiliary(negative);
+  t.Pivot(worst, t.Auxiliary());
+  int exchanges = 1;
+  TPricing pricing;
+  for (;;) {
+    const std::size_t r = [&] {
+      for (std::size_t i = 0; i < t.Rows(); ++i) {
+        if (t.Basic(i) == t.Auxiliary()) return i;
+      }
+      return NoRow;
+    }();
+    if (r == NoRow) break;
+    std::size_t s = t.Auxiliary();
+    if (sgn(t.At(r, t.Rhs())) == 0) {
+      // At 0 already: out at its own row, for any column with a nonzero entry there (one
+      // exists, as the basis stays nonsingular without the auxiliary column).
+      for (std::size_t j = 0; j < t.Auxiliary() && s == t.Auxiliary(); ++j) {
+        if (!t.IsBasic(j) && sgn(t.At(r, j)) != 0) s = j;
+      }
+      t.Pivot(r, s);
+      ++exchanges;
+      break;
+    }
+    // Lowering the auxiliary value: its rate along column j is -T(r, j) / D.
+    s = pricing.Choose(
+        t, t.Auxiliary(), [&](std::size_t j) { return sgn(t.At(r, j)) > 0; },
+        [&](std::size_t j) -> const mpz_class& { return t.At(r, j); });
+    const std::size_t leave = LeavingRow(t, s, r);
+    pricing.Step(t, leave);
+    t.Pivot(leave, s);
     ++exchanges;
   }
+  t.DropAuxiliary();
   return exchanges;
 }
 
-// Pivots the float basis's problem columns in, each at a row whose artificial is still basic
-// and belongs neither to an equation phase 1 dropped nor to an artificial the float basis
-// kept. False when they do not form a nonsingular basis this way.
-bool PivotInFloatBasis(TIntegerTableau& t, const TFloatBasis& start) {
+// Pivots the given basic columns (1-based; n + e is the artificial column of equation e) in,
+// each at a row whose artificial is still basic and belongs neither to an equation in
+// `dropped` nor to an artificial in `columns`. Columns that are out of range, repeated or
+// dependent on those before stay out. True when all went in.
+bool PivotInBasis(TIntegerTableau& t, const std::vector<int>& columns,
+                  const std::vector<int>& dropped) {
   const std::size_t m = t.Rows();
   const std::size_t n = t.Columns();
   std::vector<bool> reserved(m, false);
   std::set<int> seen;
-  for (const int column : start.columns) {
+  bool complete = true;
+  for (const int column : columns) {
     if (column < 1 || static_cast<std::size_t>(column) > n + m || !seen.insert(column).second) {
-      return false;
-    }
-    if (static_cast<std::size_t>(column) > n)
+      complete = false;
+    } else if (static_cast<std::size_t>(column) > n) {
       reserved[static_cast<std::size_t>(column) - n - 1] = true;
+    }
   }
-  for (const int equation : start.dropped) {
-    if (equation < 1 || static_cast<std::size_t>(equation) > m) return false;
-    reserved[static_cast<std::size_t>(equation) - 1] = true;
+  for (const int equation : dropped) {
+    if (equation < 1 || static_cast<std::size_t>(equation) > m) {
+      complete = false;
+    } else {
+      reserved[static_cast<std::size_t>(equation) - 1] = true;
+    }
   }
-  for (const int column : start.columns) {
+  std::set<int> done;
+  for (const int column : columns) {
+    if (column < 1 || static_cast<std::size_t>(column) > n || !done.insert(column).second) {
+      continue;
+    }
     const auto q = static_cast<std::size_t>(column) - 1;
-    if (q >= n) continue;
     std::size_t row = NoRow;
     for (std::size_t i = 0; i < m && row == NoRow; ++i) {
       if (t.IsArtificial(t.Basic(i)) && !reserved[t.Basic(i) - n] && sgn(t.At(i, q)) != 0) row = i;
     }
-    if (row == NoRow) return false;
+    if (row == NoRow) {
+      complete = false;
+      continue;
+    }
     t.Pivot(row, q);
   }
-  return true;
+  return complete;
 }
 
 bool PrimalFeasible(const TIntegerTableau& t) {
   for (std::size_t i = 0; i < t.Rows(); ++i) {
     if (sgn(t.At(i, t.Rhs())) < 0) return false;
+  }
+  return true;
+}
+
+// Whether a feasible tableau is final as it stands: the sum of the artificials is 0, no
+// artificial is basic in a row with a nonzero problem entry, and no problem column has a
+// negative price; or the sum is positive and no problem column can lower it.
+bool IsFinal(const TIntegerTableau& t) {
+  const bool empty = sgn(t.At(t.Phase1Row(), t.Rhs())) != 0;
+  const std::size_t row = empty ? t.Phase1Row() : t.Phase2Row();
+  for (std::size_t j = 0; j < t.Columns(); ++j) {
+    if (sgn(t.At(row, j)) < 0) return false;
+  }
+  if (empty) return true;
+  for (std::size_t i = 0; i < t.Rows(); ++i) {
+    if (!t.IsArtificial(t.Basic(i))) continue;
+    for (std::size_t j = 0; j < t.Columns(); ++j) {
+      if (sgn(t.At(i, j)) != 0) return false;
+    }
   }
   return true;
 }
@@ -223,7 +468,7 @@ int DriveOutArtificials(TIntegerTableau& t) {
 std::vector<mpq_class> BasicPoint(const TIntegerTableau& t) {
   std::vector<mpq_class> x(t.Columns(), mpq_class(0));
   for (std::size_t i = 0; i < t.Rows(); ++i) {
-    if (!t.IsArtificial(t.Basic(i))) x[t.Basic(i)] = t.Value(i, t.Rhs());
+    if (t.Basic(i) < t.Columns()) x[t.Basic(i)] = t.Value(i, t.Rhs());
   }
   return x;
 }
@@ -238,8 +483,11 @@ std::vector<mpq_class> Multipliers(const TIntegerTableau& t, std::size_t row, in
   return y;
 }
 
-TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p, int exchanges) {
+TExactAnswer Solve(TIntegerTableau& t, const TExactProblem& p) {
   TExactAnswer answer;
+  std::size_t none = t.Columns();
+  int exchanges = RestoreFeasibility(t);
+  exchanges += Iterate(t, t.Phase1Row(), &none);
   const mpq_class w = -t.Value(t.Phase1Row(), t.Rhs());
   if (sgn(w) > 0) {
     answer.status = TExactStatus::Infeasible;
@@ -257,7 +505,7 @@ TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p, int exchanges) {
     answer.ray.assign(t.Columns(), mpq_class(0));
     answer.ray[unbounded] = 1;
     for (std::size_t i = 0; i < t.Rows(); ++i) {
-      if (!t.IsArtificial(t.Basic(i))) answer.ray[t.Basic(i)] = -t.Value(i, unbounded);
+      if (t.Basic(i) < t.Columns()) answer.ray[t.Basic(i)] = -t.Value(i, unbounded);
     }
     return answer;
   }
@@ -268,17 +516,225 @@ TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p, int exchanges) {
   return answer;
 }
 
+// From any basis: feasibility restored, phase 1, phase 2; the answer with its certificate and
+// the final basis.
+TExactAnswer Finish(TIntegerTableau& t, const TExactProblem& p) {
+  TExactAnswer answer = Solve(t, p);
+  for (std::size_t i = 0; i < t.Rows(); ++i)
+    answer.basis.push_back(static_cast<int>(t.Basic(i)) + 1);
+  return answer;
+}
+
+// The same two-phase method in long double on a plain tableau, unlogged and not trusted: it
+// only proposes a basis for the exact method to start from, which is cheap to check there
+// and costly to reach by exact exchanges. Steepest-edge pricing, the smallest-index rule while
+// stalled, at most a fixed number of exchanges.
+class TFloatSearch {
+ public:
+  explicit TFloatSearch(const TExactProblem& p)
+      : m_(static_cast<std::size_t>(p.m)),
+        n_(static_cast<std::size_t>(p.n)),
+        width_(n_ + m_ + 1),
+        cells_((m_ + 2) * width_, 0.0L),
+        basic_(m_),
+        isBasic_(n_ + m_, false),
+        original_(m_ * n_),
+        cost_(n_),
+        y_(m_) {
+    // Rows scaled to a largest entry of 1 (and b >= 0), then columns likewise (which changes
+    // the units of the variables, not the bases), so that one tolerance fits all entries and
+    // the pricing does not depend on the units the problem is written in.
+    std::vector<long double> rowScale(m_);
+    for (std::size_t i = 0; i < m_; ++i) {
+      long double largest = 0;
+      for (const mpq_class& a : p.A[i]) largest = std::fmax(largest, std::fabs(ToLongDouble(a)));
+      rowScale[i] = largest > 0 && std::isfinite(largest) ? 1 / largest : 1;
+      if (sgn(p.b[i]) < 0) rowScale[i] = -rowScale[i];
+      for (std::size_t j = 0; j < n_; ++j) {
+        original_[i * n_ + j] = ToLongDouble(p.A[i][j]) * rowScale[i];
+      }
+    }
+    for (std::size_t j = 0; j < n_; ++j) {
+      long double largest = 0;
+      for (std::size_t i = 0; i < m_; ++i) {
+        largest = std::fmax(largest, std::fabs(original_[i * n_ + j]));
+      }
+      const long double scale = largest > 0 && std::isfinite(largest) ? 1 / largest : 1;
+      for (std::size_t i = 0; i < m_; ++i) original_[i * n_ + j] *= scale;
+      cost_[j] = ToLongDouble(p.c[j]) * scale;
+      At(m_ + 1, j) = cost_[j];
+    }
+    for (std::size_t i = 0; i < m_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) {
+        At(i, j) = original_[i * n_ + j];
+        At(m_, j) -= At(i, j);
+      }
+      At(i, n_ + i) = 1;
+      At(i, Rhs()) = ToLongDouble(p.b[i]) * rowScale[i];
+      At(m_, Rhs()) -= At(i, Rhs());
+      feasibility_ = std::fmax(feasibility_, FeasibilityTolerance * std::fabs(At(i, Rhs())));
+      basic_[i] = n_ + i;
+      isBasic_[n_ + i] = true;
+    }
+  }
+
+  // Pivots in the given basic columns (1-based, as in TFloatBasis) where a pivot is large
+  // enough. False when the basis reached has values below 0.
+  bool Start(const std::vector<int>& start) {
+    for (const int column : start) {
+      if (column < 1 || static_cast<std::size_t>(column) > n_) continue;
+      const auto q = static_cast<std::size_t>(column) - 1;
+      if (isBasic_[q]) continue;
+      std::size_t row = NoRow;
+      long double best = PivotTolerance;
+      for (std::size_t i = 0; i < m_; ++i) {
+        if (basic_[i] >= n_ && std::fabs(At(i, q)) > best) {
+          best = std::fabs(At(i, q));
+          row = i;
+        }
+      }
+      if (row != NoRow) Pivot(row, q);
+    }
+    for (std::size_t i = 0; i < m_; ++i) {
+      if (At(i, Rhs()) < -feasibility_) return false;
+    }
+    return true;
+  }
+
+  // Both phases from the basis at hand. Returns the basis reached, 1-based.
+  std::vector<int> Run(int* exchanges) {
+    *exchanges = 0;
+    Iterate(m_, exchanges);
+    if (At(m_, Rhs()) > -feasibility_) {
+      for (std::size_t i = 0; i < m_; ++i) {
+        if (basic_[i] < n_) continue;
+        std::size_t best = NoRow;
+        for (std::size_t j = 0; j < n_; ++j) {
+          if (!isBasic_[j] && std::fabs(At(i, j)) > PivotTolerance &&
+              (best == NoRow || std::fabs(At(i, j)) > std::fabs(At(i, best)))) {
+            best = j;
+          }
+        }
+        if (best != NoRow) Pivot(i, best);
+      }
+      Iterate(m_ + 1, exchanges);
+    }
+    std::vector<int> basis;
+    for (const std::size_t column : basic_) basis.push_back(static_cast<int>(column) + 1);
+    return basis;
+  }
+
+ private:
+  static constexpr long double PivotTolerance = 1e-9L;
+  static constexpr long double FeasibilityTolerance = 1e-12L;
+  static constexpr long double CostTolerance = 1e-12L;
+
+  std::size_t Rhs() const { return n_ + m_; }
+  long double& At(std::size_t row, std::size_t column) { return cells_[row * width_ + column]; }
+
+  void Pivot(std::size_t r, std::size_t s) {
+    const long double p = At(r, s);
+    for (std::size_t j = 0; j < width_; ++j) At(r, j) /= p;
+    At(r, s) = 1;
+    for (std::size_t i = 0; i < m_ + 2; ++i) {
+      const long double factor = At(i, s);
+      if (i == r || factor == 0) continue;
+      for (std::size_t j = 0; j < width_; ++j) At(i, j) -= factor * At(r, j);
+      At(i, s) = 0;
+    }
+    isBasic_[basic_[r]] = false;
+    isBasic_[s] = true;
+    basic_[r] = s;
+  }
+
+  void Iterate(std::size_t row, int* exchanges) {
+    const int limit = 1000 + 20 * static_cast<int>(m_ + n_);
+    int stalled = 0;
+    while (*exchanges < limit) {
+      if (row == m_ && At(m_, Rhs()) > -feasibility_) return;
+      // The multipliers of this cost row (the artificial columns cost 1 in phase 1, 0 in
+      // phase 2), so that each price is judged against the size of the terms it comes from.
+      for (std::size_t i = 0; i < m_; ++i) y_[i] = (row == m_ ? 1.0L : 0.0L) - At(row, n_ + i);
+      std::size_t s = NoRow;
+      long double bestScore = 0;
+      for (std::size_t j = 0; j < n_ && !(stalled >= StallLimit && s != NoRow); ++j) {
+        const long double d = At(row, j);
+        if (isBasic_[j] || !(d < 0)) continue;
+        long double terms = row == m_ ? 0.0L : std::fabs(cost_[j]);
+        for (std::size_t i = 0; i < m_; ++i) terms += std::fabs(y_[i] * original_[i * n_ + j]);
+        if (!(d < -CostTolerance * terms)) continue;
+        long double norm = 1;
+        for (std::size_t i = 0; i < m_; ++i) norm += At(i, j) * At(i, j);
+        const long double score = d * d / norm;
+        if (s == NoRow || score > bestScore) {
+          s = j;
+          bestScore = score;
+        }
+      }
+      if (s == NoRow) return;
+      long double largest = 0;
+      for (std::size_t i = 0; i < m_; ++i) largest = std::fmax(largest, At(i, s));
+      std::size_t r = NoRow;
+      long double ratio = 0;
+      for (std::size_t i = 0; i < m_; ++i) {
+        const long double a = At(i, s);
+        if (!(a > PivotTolerance * largest)) continue;
+        const long double q = std::fmax(At(i, Rhs()), 0.0L) / a;
+        if (r == NoRow || q < ratio || (q == ratio && a > At(r, s))) {
+          r = i;
+          ratio = q;
+        }
+      }
+      if (r == NoRow || !std::isfinite(ratio)) return;
+      stalled = ratio == 0 ? stalled + 1 : 0;
+      Pivot(r, s);
+      ++*exchanges;
+    }
+  }
+
+  std::size_t m_;
+  std::size_t n_;
+  std::size_t width_;
+  std::vector<long double> cells_;
+  std::vector<std::size_t> basic_;
+  std::vector<bool> isBasic_;
+  std::vector<long double> original_;  // the scaled rows of A, m x n
+  std::vector<long double> cost_;
+  std::vector<long double> y_;
+  long double feasibility_ = FeasibilityTolerance;  // relative to the largest right-hand side
+};
+
+// The float search's basis, from `start` when it is feasible there, else from the artificial
+// basis. The floating-point status flags are left as they were.
+std::vector<int> ProposedBasis(const TExactProblem& problem, const std::vector<int>& start,
+                               int* exchanges) {
+  std::fenv_t environment;
+  std::feholdexcept(&environment);
+  TFloatSearch search(problem);
+  if (!search.Start(start)) search = TFloatSearch(problem);
+  std::vector<int> basis = search.Run(exchanges);
+  std::fesetenv(&environment);
+  return basis;
+}
+
 }  // namespace
 
 TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) {
+  std::vector<int> columns;
   if (start != nullptr) {
     TIntegerTableau t(problem);
-    if (PivotInFloatBasis(t, *start) && PrimalFeasible(t)) {
-      TExactAnswer answer = Finish(t, problem, RunPhase1(t));
+    if (PivotInBasis(t, start->columns, start->dropped) && PrimalFeasible(t) && IsFinal(t)) {
+      TExactAnswer answer = Finish(t, problem);
       answer.fromFloatBasis = answer.exchanges == 0;
       return answer;
     }
+    columns = start->columns;
   }
+  int searched = 0;
+  const std::vector<int> proposed = ProposedBasis(problem, columns, &searched);
   TIntegerTableau t(problem);
-  return Finish(t, problem, RunPhase1(t));
+  PivotInBasis(t, proposed, {});
+  TExactAnswer answer = Finish(t, problem);
+  answer.exchanges += searched;
+  return answer;
 }

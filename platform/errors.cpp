@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -40,6 +41,21 @@ bool FolderOfExists(const std::string& path) {
 }  // namespace
 
 EInOutError::EInOutError(int code) : EError(IoMessage(code)), code_(code) {}
+
+const char* EInOutError::Kind() const noexcept {
+  if (ownMessage_) return "io";
+  switch (code_) {
+    case IoFileNotFound:
+    case IoPathNotFound:
+      return "missing_file";
+    case IoAccessDenied:
+      return "access_denied";
+    case IoInvalidNumericInput:
+      return "format";
+    default:
+      return "io";
+  }
+}
 
 void RaiseIoError(int err, const std::string& path) {
   switch (err) {
@@ -85,4 +101,10 @@ std::string ErrorBoxText(const std::string& message) {
     return message + ".";
   }
   return message;
+}
+
+const char* ErrorKind(const std::exception& error) noexcept {
+  if (const auto* own = dynamic_cast<const EError*>(&error)) return own->Kind();
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "out_of_memory";
+  return "internal";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The error types of the tool. Every failure is raised as one of these, never returned as a
-// code; each carries the German message that the standard error box shows (UTF-8).
+// code; each carries the German message that the standard error box shows (UTF-8) and, for
+// programs that read reports, a kind: a fixed lowercase name given by the error's type.
 
 #include <exception>
 #include <string>
@@ -10,6 +11,8 @@ class EError : public std::exception {
   explicit EError(std::string message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
+  // The kind of the error (see ErrorKind); "error" for an error of no narrower type.
+  virtual const char* Kind() const noexcept { return "error"; }
 
  private:
   std::string message_;
@@ -20,11 +23,16 @@ class EError : public std::exception {
 class EInOutError : public EError {
  public:
   explicit EInOutError(int code);
-  EInOutError(int code, std::string message) : EError(std::move(message)), code_(code) {}
+  // A code with a message of its own: of kind "io" whatever the code.
+  EInOutError(int code, std::string message)
+      : EError(std::move(message)), code_(code), ownMessage_(true) {}
   int Code() const noexcept { return code_; }
+  // "missing_file" (codes 2, 3), "access_denied" (5), "format" (106), else "io".
+  const char* Kind() const noexcept override;
 
  private:
   int code_;
+  bool ownMessage_ = false;
 };
 
 inline constexpr int IoFileNotFound = 2;
@@ -44,6 +52,7 @@ inline constexpr int IoInvalidNumericInput = 106;
 class ERangeError : public EError {
  public:
   ERangeError();
+  const char* Kind() const noexcept override { return "range_check"; }
 };
 [[noreturn]] void RaiseRangeError();
 
@@ -51,6 +60,7 @@ class ERangeError : public EError {
 class EMathError : public EError {
  public:
   using EError::EError;
+  const char* Kind() const noexcept override { return "floating_point"; }
 };
 class EInvalidOp : public EMathError {
  public:
@@ -70,12 +80,14 @@ class EOverflow : public EMathError {
 class ECapacityError : public EError {
  public:
   ECapacityError(long long m, long long n);
+  const char* Kind() const noexcept override { return "capacity"; }
 };
 
 // A call of the iteration loop that needs more than 20000 iterations.
 class EIterationLimit : public EError {
  public:
   EIterationLimit();
+  const char* Kind() const noexcept override { return "iteration_limit"; }
 };
 
 // A reported optimum that fails the final check of the solver (x >= 0 and A.x = b within the
@@ -83,8 +95,14 @@ class EIterationLimit : public EError {
 class ENumericallyUnstable : public EError {
  public:
   ENumericallyUnstable();
+  const char* Kind() const noexcept override { return "numerically_unstable"; }
 };
 
 // The text of the standard error box for `message`: a full stop is appended when the last
 // character's code is above that of the full stop (after a letter or digit, not after "!").
 std::string ErrorBoxText(const std::string& message);
+
+// The kind of any error that ends a run, for reports that programs read (the JSON "kind"): the
+// tool's own errors by their type (EError::Kind), "out_of_memory" for exhausted memory,
+// "internal" for anything else.
+const char* ErrorKind(const std::exception& error) noexcept;

@@ -8,13 +8,14 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <utility>
 
-// The fixed form below 2^120 works on the exact binary value m * 2^e of the 80-bit number
-// (64-bit significand m) with 128-bit integer arithmetic: every product and quotient it needs
-// stays below 2^128, so both rounding stages are exact. The exponent form and the general form
-// start from the C library's "%.17Le", which prints the 18 leading digits of the exact value
-// rounded to nearest even (glibc converts long double exactly); both are off the hot path.
+// Both forms work on the exact binary value m * 2^e of the 80-bit number (64-bit significand
+// m) with 128-bit integer arithmetic wherever every product they need stays below 2^128: the
+// fixed form below 2^120, the general form from 0.01 to 2^120. There the digits are exact and
+// each number costs a few dozen instructions. Outside that range (the exponent form of the
+// fixed form, the general form of very small and very large values) the digits come from the C
+// library's "%.17Le", which prints the 18 leading digits of the exact value rounded to nearest
+// even (glibc converts long double exactly).
 
 namespace {
 
@@ -34,6 +35,28 @@ constexpr std::array<TUInt128, 39> MakePowersOfTen() {
 }
 
 constexpr std::array<TUInt128, 39> Pow10 = MakePowersOfTen();
+
+// 10^k for k = 0..19, all below 2^64.
+constexpr std::array<std::uint64_t, 20> MakeSmallPowersOfTen() {
+  std::array<std::uint64_t, 20> powers{};
+  for (std::size_t k = 0; k < powers.size(); ++k) {
+    powers[k] = static_cast<std::uint64_t>(Pow10[k]);
+  }
+  return powers;
+}
+
+constexpr std::array<std::uint64_t, 20> Pow10u = MakeSmallPowersOfTen();
+
+// 10^k / 2, for rounding half up at 10^k (0 for k = 0).
+constexpr std::array<std::uint64_t, 20> MakeHalvesOfPowersOfTen() {
+  std::array<std::uint64_t, 20> halves{};
+  for (std::size_t k = 0; k < halves.size(); ++k) halves[k] = Pow10u[k] / 2;
+  return halves;
+}
+
+constexpr std::array<std::uint64_t, 20> HalfPow10 = MakeHalvesOfPowersOfTen();
+
+constexpr std::uint64_t EightDigitLimit = 100000000;  // 10^8
 
 // Decimals of the first rounding stage below 10 (units of 1E-17) and significant digits of it
 // from 10 up.
@@ -80,12 +103,48 @@ int DecimalDigits(TUInt128 x) {
   return guess + (x >= Pow10[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
+// Decimal digits of v, 1 for 0.
+int DecimalDigits64(std::uint64_t v) {
+  const int bits = 64 - __builtin_clzll(v | 1);
+  const int guess = (bits * 1233) >> 12;
+  return guess + ((v | 1) >= Pow10u[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// n / 10^k rounded down, for n < 2^61 and k = 0..18, as one multiplication: with
+// L = ceil(log2 10^k), S = 63 + L and M = ceil(2^S / 10^k) < 2^64, the excess
+// E = M * 10^k - 2^S is below 10^k <= 2^L, so n * E < 2^61 * 2^L < 2^S and
+// floor(n * M / 2^S) = floor(n / 10^k + n * E / (10^k * 2^S)) = floor(n / 10^k).
+struct TReciprocal {
+  std::uint64_t multiplier;
+  int shift;
+};
+
+constexpr std::array<TReciprocal, 19> MakeReciprocals() {
+  std::array<TReciprocal, 19> reciprocals{};
+  for (std::size_t k = 0; k < reciprocals.size(); ++k) {
+    const auto divisor = static_cast<std::uint64_t>(Pow10[k]);
+    int log2 = 0;
+    while ((std::uint64_t{1} << log2) < divisor) ++log2;
+    const int shift = 63 + log2;
+    const TUInt128 power = TUInt128{1} << shift;
+    reciprocals[k] = {static_cast<std::uint64_t>((power + divisor - 1) / divisor), shift};
+  }
+  return reciprocals;
+}
+
+constexpr std::array<TReciprocal, 19> Reciprocals = MakeReciprocals();
+
+std::uint64_t DividePow10(std::uint64_t n, int k) {
+  const TReciprocal& r = Reciprocals[static_cast<std::size_t>(k)];
+  return static_cast<std::uint64_t>((TUInt128{n} * r.multiplier) >> r.shift);
+}
+
 // p / 2^s rounded to nearest even, for 1 <= s <= 127.
+// With p = q * 2^s + r, adding 2^(s-1) - 1 and the lowest bit of q carries into q exactly when
+// r > 2^(s-1), or r = 2^(s-1) and q is odd. Every caller has p + 2^(s-1) < 2^128.
 TUInt128 ShiftRoundHalfEven(TUInt128 p, int s) {
-  const TUInt128 q = p >> s;
-  const TUInt128 rest = p & ((TUInt128{1} << s) - 1);
-  const TUInt128 half = TUInt128{1} << (s - 1);
-  return (rest > half || (rest == half && (q & 1) != 0)) ? q + 1 : q;
+  const TUInt128 odd = (p >> s) & 1;
+  return (p + ((TUInt128{1} << (s - 1)) - 1) + odd) >> s;
 }
 
 // The first rounding stage: magnitude = digits * 10^-decimals (decimals < 0 stands for
@@ -129,103 +188,6 @@ TDecimal RoundStageOne(TBinary x) {
   return {static_cast<std::uint64_t>(q), StageOneDigits - k};
 }
 
-template <std::size_t... Cut>
-constexpr auto MakeCutTable(std::index_sequence<Cut...>) {
-  return std::array<std::uint64_t (*)(std::uint64_t), sizeof...(Cut)>{
-      [](std::uint64_t v) -> std::uint64_t {
-        constexpr auto unit = static_cast<std::uint64_t>(Pow10[Cut]);
-        return (v + unit / 2) / unit;
-      }...};
-}
-
-// v / 10^cut, raised by one when the first digit cut off is 5 or more (1 <= cut <= 17). One
-// routine per cut, so that each divides by a constant (a multiplication) rather than by a
-// variable, which costs tens of cycles on the hot path.
-std::uint64_t CutHalfUp(std::uint64_t v, int cut) {
-  static constexpr auto Cuts = MakeCutTable(std::make_index_sequence<StageOneDecimals + 1>{});
-  return Cuts[static_cast<std::size_t>(cut)](v);
-}
-
-constexpr std::array<char, 200> MakeDigitPairs() {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}
-
-constexpr std::array<char, 200> DigitPairs = MakeDigitPairs();
-
-// Writes the decimal digits of v, at least minDigits of them (leading zeros), ending just
-// before `end`; returns the first digit written. Two digits a step halve the chain of
-// dependent divisions.
-char* WriteDigitsBackwards(std::uint64_t v, int minDigits, char* end) {
-  char* p = end;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, &DigitPairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    p -= 2;
-    std::memcpy(p, &DigitPairs[2 * v], 2);
-  } else {
-    *--p = static_cast<char>('0' + v);
-  }
-  while (end - p < minDigits) {
-    *--p = '0';
-  }
-  return p;
-}
-
-// Room for the digits of a 64-bit number: 20, rounded up.
-constexpr std::size_t DigitRoom = 24;
-
-// A field of `count` characters, the first `pad` of them blanks, to be filled from Start() on
-// and then appended to `out` by Finish(). Up to DigitRoom characters may be written past the
-// field's end; they are dropped. A field of up to 48 characters (every number of the run log)
-// is put together on the stack and appended in one piece; a longer one is written in place.
-class TField {
- public:
-  TField(std::string& out, std::size_t count, std::size_t pad)
-      : out_(out), old_(out.size()), count_(count), pad_(pad) {
-    if (count <= LocalField) {
-      std::memset(local_, ' ', LocalField);
-      start_ = local_;
-    } else {
-      out.resize(old_ + count + DigitRoom);
-      start_ = out.data() + old_;
-      std::memset(start_, ' ', pad);
-    }
-  }
-  char* Start() const { return start_ + pad_; }
-  void Finish() {
-    if (start_ == local_) {
-      out_.append(local_, count_);
-    } else {
-      out_.resize(old_ + count_);
-    }
-  }
-
- private:
-  static constexpr std::size_t LocalField = 48;
-  std::string& out_;
-  std::size_t old_;
-  std::size_t count_;
-  std::size_t pad_;
-  char* start_ = nullptr;
-  char local_[LocalField + DigitRoom];
-};
-
-void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
-  const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
-  const std::size_t pad = field > length ? field - length : 0;
-  TField target(out, pad + length, pad);
-  std::memcpy(target.Start(), text, length);
-  target.Finish();
-}
-
 // Whether |x| is an integer below 10^18 (zero included), and which. Both stages keep such a
 // value exactly (at most 18 significant digits, no fraction to round), so its digits with d
 // zeros after the point are the text: the common case of ordinary data, without the 128-bit
@@ -240,6 +202,67 @@ bool ExactSmallInteger(TBinary x, std::uint64_t& integer) {
   if ((x.m & ((std::uint64_t{1} << shift) - 1)) != 0) return false;
   integer = x.m >> shift;
   return integer < 1000000000000000000ULL;
+}
+
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+
+constexpr std::array<char, 200> DigitPairs = MakeDigitPairs();
+
+// Writes exactly `count` decimal digits of v (leading zeros included, higher digits dropped),
+// ending just before `end`. Two digits a step halve the chain of dependent divisions.
+void WriteDigits(std::uint64_t v, int count, char* end) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &DigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (count > 0) {
+    end[-1] = static_cast<char>('0' + v % 10);
+  }
+}
+
+// The eight decimal digits of v < 10^8 (leading zeros included) as eight bytes of 0..9 in the
+// order of memory, all at once: the two halves of four digits, their pairs and their digits
+// are split in the lanes of one 64-bit word, each division a multiplication and a shift that
+// is exact for the lane's range (y / 100 = y * 10486 >> 20 for y < 10^4, z / 10 =
+// z * 103 >> 10 for z < 100).
+[[gnu::always_inline]] inline std::uint64_t EightDigitValues(std::uint64_t v) {
+  const std::uint64_t halves = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t high2 = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t pairs = ((halves - 100 * high2) << 16) | high2;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  return ((pairs - 10 * tens) << 8) | tens;
+}
+
+constexpr std::uint64_t AsciiZeros = 0x3030303030303030ULL;
+constexpr std::uint64_t Blanks = 0x2020202020202020ULL;
+
+// Digits of the number whose EightDigitValues are `values`: the leading zero bytes are the
+// low ones; at least one digit.
+int DigitsOfEight(std::uint64_t values) {
+  return 8 - (__builtin_ctzll(values | (std::uint64_t{1} << 56)) >> 3);
+}
+
+// A field of up to LocalField characters (every number of the run log) is put together in a
+// buffer of blanks on the stack and appended in one piece; a wider one gets its blanks
+// appended first.
+constexpr std::size_t LocalField = 64;
+// Room behind a local field for the fixed-size stores that may run past its end.
+constexpr std::size_t StoreRoom = 16;
+
+constexpr char Zeros[StoreRoom + 1] = "0000000000000000";
+
+void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
+  const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
+  if (field > length) out.append(field - length, ' ');
+  out.append(text, length);
 }
 
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
@@ -300,15 +323,62 @@ void AppendExponentForm(std::string& out, long double magnitude, bool negative, 
   *p++ = 'E';
   *p++ = exponent < 0 ? '-' : '+';
   const int absExponent = exponent < 0 ? -exponent : exponent;
-  char* end = p + 4;
-  WriteDigitsBackwards(static_cast<std::uint64_t>(absExponent), 4, end);
-  AppendRightAligned(out, text, static_cast<std::size_t>(end - text), width);
+  WriteDigits(static_cast<std::uint64_t>(absExponent), 4, p + 4);
+  AppendRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
+}
+
+// The 18 leading digits of a finite magnitude x > 0, rounded half-even: x is about
+// digits * 10^(exponent - 18), 10^17 <= digits < 10^18.
+struct TLeading {
+  std::uint64_t digits;
+  int exponent;
+};
+
+// From 0.01 to 2^120 exactly in 128 bits: m * 10^q / 2^-e for q = 18 or 19 below 1
+// (m * 10^19 < 2^128), the first stage of the fixed form from 1 up (18 significant digits
+// there). Elsewhere from the C library.
+TLeading LeadingDigits(TBinary x, long double magnitude) {
+  constexpr std::uint64_t Lowest = 100000000000000000ULL;  // 10^17
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  bool exact = false;
+  if (x.biased != 0 && x.biased < ExponentBias + 120) {
+    if (x.e > -64) {  // from 1 up
+      const TDecimal stageOne = RoundStageOne(x);
+      digits = stageOne.digits;
+      exponent = StageOneDigits - stageOne.decimals;
+      exact = true;
+    } else if (x.e > -80) {
+      const int s = -x.e;
+      for (int q = 18; q <= 19 && !exact; ++q) {
+        const TUInt128 p = TUInt128{x.m} * Pow10[static_cast<std::size_t>(q)];
+        if ((p >> s) >= Lowest) {
+          digits = static_cast<std::uint64_t>(ShiftRoundHalfEven(p, s));
+          exponent = 18 - q;
+          exact = true;
+        }
+      }
+    }
+  }
+  if (!exact) {
+    char text[PrintedDigits];
+    exponent = PrintLeadingDigits(magnitude, text) + 1;
+    for (char digit : text) digits = digits * 10 + static_cast<std::uint64_t>(digit - '0');
+  }
+  if (digits == 10 * Lowest) {  // a carry out of the first digit
+    digits = Lowest;
+    ++exponent;
+  }
+  return {digits, exponent};
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
-  const TBinary x = Decompose(value);
+namespace {
+
+// Every case but the common one of AppendFixed.
+[[gnu::noinline]] void AppendFixedGeneral(std::string& out, TBinary x, long double value, int width,
+                                          int decimals) {
   if (x.biased == SpecialExponent) {
     // Infinities have a significand of just the integer bit; everything else is a NaN.
     const bool infinite = (x.m << 1) == 0;
@@ -332,48 +402,127 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     keptDecimals = stageOne.decimals;
     if (d < keptDecimals) {
       const int cut = keptDecimals - d;  // 1..17
-      kept = CutHalfUp(kept, cut);
+      kept = DividePow10(kept + Pow10u[static_cast<std::size_t>(cut)] / 2, cut);
       keptDecimals = d;
     }
   }
 
-  // kept * 10^-keptDecimals: its digits (with leading zeros up to one integer digit), then
-  // zeros up to the point when keptDecimals < 0, then zeros up to d decimals.
-  // The digits end at bufferEnd, and DigitRoom characters from any of them lie in the buffer:
-  // each part is copied as a block of DigitRoom characters (one fixed-size copy), the next part
-  // overwriting what the block carried beyond it.
-  char buffer[2 * DigitRoom];
-  char* const bufferEnd = buffer + DigitRoom;
-  const char* digits =
-      WriteDigitsBackwards(kept, keptDecimals > 0 ? keptDecimals + 1 : 1, bufferEnd);
-  const auto digitCount = static_cast<std::size_t>(bufferEnd - digits);
-  const std::size_t fractionDigits = keptDecimals > 0 ? static_cast<std::size_t>(keptDecimals) : 0;
-  const std::size_t integerZeros = keptDecimals < 0 ? static_cast<std::size_t>(-keptDecimals) : 0;
-  const std::size_t integerDigits = digitCount - fractionDigits;
-  const auto fractionZeros = static_cast<std::size_t>(d) - fractionDigits;
-  const std::size_t length = (negative ? 1 : 0) + integerDigits + integerZeros +
-                             (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
-  const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
-  const std::size_t pad = field > length ? field - length : 0;
-
-  TField target(out, pad + length, pad);
-  char* p = target.Start();
-  if (negative) {
-    *p++ = '-';
+  // kept * 10^-keptDecimals: its integer part (at least one digit), zeros up to the point when
+  // keptDecimals < 0, the point, its fraction digits, zeros up to d decimals.
+  std::uint64_t integer = kept;
+  std::uint64_t fraction = 0;
+  int fractionDigits = 0;
+  int integerZeros = 0;
+  if (keptDecimals > 0) {
+    integer = DividePow10(kept, keptDecimals);
+    fraction = kept - integer * Pow10u[static_cast<std::size_t>(keptDecimals)];
+    fractionDigits = keptDecimals;
+  } else {
+    integerZeros = -keptDecimals;
   }
-  std::memcpy(p, digits, DigitRoom);
+  const int integerDigits = DecimalDigits64(integer);
+  const auto fractionZeros = static_cast<std::size_t>(d - fractionDigits);
+  const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
+                             static_cast<std::size_t>(integerZeros) +
+                             (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
+  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
+                                ? static_cast<std::size_t>(width)
+                                : length;
+
+  // All but the fraction's zeros fit in LocalField characters (at most 1 + 37 + 1 + 17).
+  char buffer[LocalField + StoreRoom];
+  const bool local = field <= LocalField;
+  char* p = buffer;
+  if (local) {
+    std::memset(buffer, ' ', LocalField);
+    p += field - length;
+  } else {
+    out.append(field - length, ' ');
+  }
+  if (negative) *p++ = '-';
   p += integerDigits;
+  WriteDigits(integer, integerDigits, p);
   if (integerZeros > 0) {
-    std::memset(p, '0', integerZeros);
+    std::memset(p, '0', static_cast<std::size_t>(integerZeros));
     p += integerZeros;
   }
   if (d > 0) {
     *p++ = '.';
-    std::memcpy(p, digits + integerDigits, DigitRoom);
     p += fractionDigits;
-    if (fractionZeros > 0) std::memset(p, '0', fractionZeros);
+    WriteDigits(fraction, fractionDigits, p);
   }
-  target.Finish();
+  if (local) {
+    if (fractionZeros <= StoreRoom) {
+      std::memcpy(p, Zeros, StoreRoom);
+    } else {
+      std::memset(p, '0', fractionZeros);
+    }
+    out.append(buffer, field);
+  } else {
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    out.append(fractionZeros, '0');
+  }
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+  const TBinary x = Decompose(value);
+  const int s = -x.e;
+  // The common case of the run log: |value| < 2^26 (below 10^8; zeros, subnormals and
+  // infinities' and NaNs' exponents excluded by s), 0 to 8 decimals, a field of up to 48.
+  constexpr int ShortField = 48;
+  if (s >= 38 && static_cast<unsigned>(decimals) <= 8 && width <= ShortField) {
+    // Stage 1 in units of 10^(k - 18) for k integer digits (k = 1 below 10: units of 1E-17),
+    // m * 10^(18 - k) < 2^121; a shift of 128 or more leaves less than 1/2.
+    const std::uint64_t integerPart = s < 64 ? x.m >> s : 0;
+    const int k = DecimalDigits64(integerPart);
+    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(StageOneDigits - k)];
+    // Rounded half-even: r holds the quotient and the bit of 1/2 below it. Rounded half up
+    // first; only an even quotient with the half bit set asks whether the rest below the bit
+    // is 0 (a tie, rounded down to the even quotient).
+    std::uint64_t stageOne = 0;
+    if (s < 128) {
+      const auto r = static_cast<std::uint64_t>(p >> (s - 1));
+      stageOne = (r >> 1) + (r & 1);
+      if ((r & 3) == 1 && static_cast<TUInt128>(p << (129 - s)) == 0) --stageOne;
+    }
+    // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
+    const int cut = StageOneDigits - k - decimals;
+    const std::uint64_t kept =
+        DividePow10(stageOne + HalfPow10[static_cast<std::size_t>(cut)], cut);
+    if (kept < EightDigitLimit) {
+      // All digits from one conversion: the fraction is the last d of the eight, the integer
+      // part (at least one digit) the ones before.
+      const std::uint64_t digits = EightDigitValues(kept);
+      const int keptDigits = DigitsOfEight(digits);
+      const int integerDigits = keptDigits > decimals ? keptDigits - decimals : 1;
+      const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+      const int field = width > length ? width : length;
+      // Written from the field's end leftwards in stores of eight characters; what a store
+      // puts before its digits is overwritten by the next part, and the blanks restored last.
+      char buffer[8 + ShortField + 8];
+      char* const start = buffer + 8;
+      std::memset(start, ' ', ShortField);
+      char* q = start + field;
+      const std::uint64_t text = digits + AsciiZeros;
+      std::memcpy(q - 8, &text, 8);
+      if (decimals > 0) {
+        q -= decimals + 1;
+        *q = '.';
+        // The integer digits moved left past the point; with 8 decimals the integer part is 0.
+        const std::uint64_t integerText =
+            decimals < 8 ? text << (8 * static_cast<unsigned>(decimals)) : AsciiZeros;
+        std::memcpy(q - 8, &integerText, 8);
+      }
+      q -= integerDigits;
+      if (x.negative) *--q = '-';
+      std::memcpy(q - 8, &Blanks, 8);
+      out.append(start, static_cast<std::size_t>(field));
+      return;
+    }
+  }
+  AppendFixedGeneral(out, x, value, width, decimals);
 }
 
 void AppendInt(std::string& out, long long value, int width) {
@@ -381,39 +530,68 @@ void AppendInt(std::string& out, long long value, int width) {
   // Negate in unsigned arithmetic so that the most negative value stays exact.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  char buffer[24];
-  char* const end = buffer + sizeof buffer;
-  char* first = WriteDigitsBackwards(magnitude, 1, end);
-  if (negative) {
-    *--first = '-';
+  constexpr int ShortField = 48;
+  if (magnitude < EightDigitLimit && width <= ShortField) {
+    // As in AppendFixed: eight digits in one store, then the sign and the blanks before them.
+    const std::uint64_t text = EightDigitValues(magnitude);
+    const int digits = DigitsOfEight(text);
+    const int length = digits + (negative ? 1 : 0);
+    const int field = width > length ? width : length;
+    char buffer[8 + ShortField];
+    char* const start = buffer + 8;
+    std::memset(start, ' ', ShortField);
+    const std::uint64_t ascii = text + AsciiZeros;
+    std::memcpy(start + field - 8, &ascii, 8);
+    char* q = start + field - digits;
+    if (negative) *--q = '-';
+    std::memcpy(q - 8, &Blanks, 8);
+    out.append(start, static_cast<std::size_t>(field));
+    return;
   }
-  AppendRightAligned(out, first, static_cast<std::size_t>(end - first), width);
+  const int digits = DecimalDigits64(magnitude);
+  const std::size_t length = static_cast<std::size_t>(digits) + (negative ? 1 : 0);
+  if (width > 0 && static_cast<std::size_t>(width) > LocalField) {
+    out.append(static_cast<std::size_t>(width) - length, ' ');
+    width = 0;
+  }
+  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
+                                ? static_cast<std::size_t>(width)
+                                : length;
+  char buffer[LocalField];
+  std::memset(buffer, ' ', LocalField);
+  WriteDigits(magnitude, digits, buffer + field);
+  if (negative) buffer[field - length] = '-';
+  out.append(buffer, field);
 }
 
 void AppendGeneral(std::string& out, long double value, std::string_view separator) {
-  if (std::isnan(value)) {
-    out += "NAN";
+  const TBinary x = Decompose(value);
+  if (x.biased == SpecialExponent) {
+    const bool infinite = (x.m << 1) == 0;
+    out += !infinite ? "NAN" : (x.negative ? "-INF" : "INF");
     return;
   }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-INF" : "INF";
-    return;
-  }
-  if (value == 0) {
+  if (x.m == 0) {
     out += '0';
     return;
   }
   // 18 leading digits rounded to nearest, then 15 of them rounded up on the 16th.
   constexpr int Shown = 15;
-  char digits[PrintedDigits];
-  int exponent = PrintLeadingDigits(std::fabs(value), digits) + 1;  // value = 0.d1d2... * 10^E
-  exponent += CutRoundHalfUp(digits, Shown);
+  TLeading leading = LeadingDigits(x, std::fabs(value));  // value = 0.d1d2... * 10^exponent
+  std::uint64_t shown = (leading.digits + 500) / 1000;
+  if (shown == Pow10u[Shown]) {
+    shown = Pow10u[Shown - 1];
+    ++leading.exponent;
+  }
+  const int exponent = leading.exponent;
+  char digits[Shown];
+  WriteDigits(shown, Shown, digits + Shown);
   int k = Shown;
   while (k > 1 && digits[k - 1] == '0') {
     --k;
   }
 
-  if (value < 0) {
+  if (x.negative) {
     out += '-';
   }
   if (exponent >= 1 && exponent <= 15) {

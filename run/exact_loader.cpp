@@ -32,11 +32,15 @@ std::string ProgramFolder() {
   return program.substr(0, program.rfind('/') + 1);
 }
 
-std::vector<std::string> TextsOf(const TExactModuleTexts& texts) {
-  std::vector<std::string> values;
-  values.reserve(texts.count > 0 ? static_cast<std::size_t>(texts.count) : 0);
-  for (int k = 0; k < texts.count; ++k) values.emplace_back(texts.items[k]);
-  return values;
+TExactValue ValueOf(const TExactModuleValue& value) {
+  return {value.text != nullptr ? value.text : "", value.value};
+}
+
+std::vector<TExactValue> ValuesOf(const TExactModuleValues& values) {
+  std::vector<TExactValue> converted;
+  converted.reserve(values.count > 0 ? static_cast<std::size_t>(values.count) : 0);
+  for (int k = 0; k < values.count; ++k) converted.push_back(ValueOf(values.items[k]));
+  return converted;
 }
 
 }  // namespace
@@ -50,11 +54,14 @@ void LoadExactModule() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) throw EExactModuleMissing("der Programmordner ist unbekannt");
   const std::string installed = folder + SIMPLEX_EXACT_MODULE_DIR "/" + ModuleName;
-  void* handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Functions are bound at their first call: GMP exports some 350, and binding them all at the
+  // load cost more than the whole exact answer to a small problem. The module and GMP come with
+  // the package, built against each other.
+  void* handle = dlopen(installed.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     // Named after the installed place, where the module belongs.
     const std::string failure = dlerror();
-    handle = dlopen((folder + ModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen((folder + ModuleName).c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) throw EExactModuleMissing(failure);
   }
   module.solve = reinterpret_cast<TSimplexExactSolve*>(dlsym(handle, SimplexExactSolveName));
@@ -65,35 +72,32 @@ void LoadExactModule() {
   }
 }
 
-std::optional<TExactText> SolveExactlyByModule(const TFloatRun& run) {
+TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
   LoadExactModule();
   const TModule& module = Module();
-  const TRunOutcome outcome = FloatOutcome(run);
-  std::vector<int> columns;
-  std::vector<int> dropped;
-  if (outcome != TRunOutcome::Error) {
-    columns = FinalBasisColumns(*run.state);
-    dropped = DroppedEquations(*run.state);
-  }
-  const TExactModuleRequest request{run.path.c_str(), static_cast<int>(outcome),
-                                    columns.data(),   static_cast<int>(columns.size()),
-                                    dropped.data(),   static_cast<int>(dropped.size())};
+  const TExactModuleRequest moduleRequest{
+      request.path.c_str(),   static_cast<int>(request.floatOutcome),
+      request.columns.data(), static_cast<int>(request.columns.size()),
+      request.dropped.data(), static_cast<int>(request.dropped.size())};
   TExactModuleReply reply{};
-  if (module.solve(&request, &reply) != 0) {
+  if (module.solve(&moduleRequest, &reply) != 0) {
     module.release(&reply);
     throw std::bad_alloc();
   }
-  std::optional<TExactText> text;
+  TExactReply answer;
   if (reply.readable != 0) {
-    text.emplace();
-    text->errorText = reply.errorText;
-    text->outcome = static_cast<TRunOutcome>(reply.outcome);
-    text->proven = reply.proven != 0;
-    text->objective = reply.objective;
-    text->x = TextsOf(reply.x);
-    text->y = TextsOf(reply.y);
-    text->ray = TextsOf(reply.ray);
+    answer.readable = true;
+    answer.errorText = reply.errorText;
+    answer.errorKind = reply.errorKind;
+    answer.outcome = static_cast<TRunOutcome>(reply.outcome);
+    answer.proven = reply.proven != 0;
+    answer.fromFloatBasis = reply.fromFloatBasis != 0;
+    answer.exchanges = reply.exchanges;
+    answer.objective = ValueOf(reply.objective);
+    answer.x = ValuesOf(reply.x);
+    answer.y = ValuesOf(reply.y);
+    answer.ray = ValuesOf(reply.ray);
   }
   module.release(&reply);
-  return text;
+  return answer;
 }

@@ -1,27 +1,28 @@
 #pragma once
-// simplex-batch's way to the exact part: the module simplex-exact.so, loaded on first use from
-// the folder where the package installs it beside the program (SIMPLEX_EXACT_MODULE_DIR,
-// relative to the program's own folder), or else from the program's own folder (the build
-// tree).
+// The way of the window and simplex-batch to the exact answer: the module simplex-exact.so,
+// loaded on first use from the folder where the package installs it beside the programs
+// (SIMPLEX_EXACT_MODULE_DIR, relative to the program's own folder), or else from the program's
+// own folder (the build tree).
 
-#include <optional>
 #include <string>
 
-#include "batch/exact_text.h"
-#include "batch/float_run.h"
 #include "platform/errors.h"
+#include "run/exact_access.h"
 
 // The module could not be loaded; the message says why.
 class EExactModuleMissing : public EError {
  public:
   explicit EExactModuleMissing(const std::string& what);
+  const char* Kind() const noexcept override { return "exact_module_unavailable"; }
 };
 
 // Loads the module unless it is loaded already.
 //   throws  EExactModuleMissing
 void LoadExactModule();
 
-// The exact part of `run` (SolveExactly in exact_part.h) through the module; nullopt when the
-// file does not read as a problem and the run ended in that reading error.
-//   throws  EExactModuleMissing, std::bad_alloc
-std::optional<TExactText> SolveExactlyByModule(const TFloatRun& run);
+// The exact answer through the module, loaded on the first call.
+class TModuleExactSolver final : public IExactSolver {
+ public:
+  //   throws  EExactModuleMissing, std::bad_alloc
+  TExactReply Solve(const TExactRequest& request) override;
+};

@@ -133,7 +133,7 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
 }  // namespace
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
-                     IStartButtonFocus& focus, TWorkspace* finalState,
+                     IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* /*exact*/,
                      TProblemFileReport* readReport, const std::string& logName) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");

@@ -10,6 +10,7 @@
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
+class IExactSolver;
 struct TProblemFileReport;  // io/problem_file.h
 
 // RunStartCommand: one press. The dialog chooses the problem file; a cancel adds
@@ -29,6 +30,8 @@ struct TProblemFileReport;  // io/problem_file.h
 // it: after a press that ran to its end it holds the final basis, the result and the record of
 // the solve, for reports beyond the panel; after an error it holds what the press had reached
 // and serves for nothing.
+// `exact`, when given, is the way to the exact answer (run/exact_access.h) for the press; the
+// press does not ask it yet.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver
 // When `readReport` is given, it receives how much of the announced problem the file held,
@@ -36,4 +39,5 @@ struct TProblemFileReport;  // io/problem_file.h
 // name instead of <problem file>.out (the batch companion's folder for run logs).
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
-                     TProblemFileReport* readReport = nullptr, const std::string& logName = {});
+                     IExactSolver* exact = nullptr, TProblemFileReport* readReport = nullptr,
+                     const std::string& logName = {});

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/locale_settings.h"
+#include "run/exact_loader.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
 #include "ui/application.h"
@@ -151,6 +152,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1->setPlainText(QString::fromUtf8(Instructions));
 
   dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(this);
+  exactSolver = std::make_unique<TModuleExactSolver>();
 
   setTabOrder(ausgabeMemo, Button1);
   setTabOrder(Button1, Memo1);
@@ -167,7 +169,7 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click() {
   TMemoPanel panel(*ausgabeMemo);
   TButtonFocus focus(*Button1);
-  RunStartCommand(*dlg_DateiOeffnen, panel, focus);
+  RunStartCommand(*dlg_DateiOeffnen, panel, focus, nullptr, exactSolver.get());
 }
 
 void TForm1::RunProblemFile(const QString& path) {
@@ -179,7 +181,7 @@ void TForm1::RunProblemFile(const QString& path) {
   RunEventHandler(this, [this, &chosen] {
     TMemoPanel panel(*ausgabeMemo);
     TButtonFocus focus(*Button1);
-    RunStartCommand(chosen, panel, focus);
+    RunStartCommand(chosen, panel, focus, nullptr, exactSolver.get());
   });
 }
 

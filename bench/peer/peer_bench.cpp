@@ -5,26 +5,34 @@
 //   GLPK: the equivalent CPLEX LP file read, primal simplex, solution written to a file.
 // Whole process (when glpsol can be started): `simplex-batch FILE` against
 // `glpsol --lp FILE.lp -o FILE.sol`, one process per run, on dense 50 x 50, dense 30 x 70,
-// AFIRO and the 2 x 3 example; optionally an older simplex-batch (--baseline) beside ours;
-// and, when simplex-batch takes several files, one call on 100 copies of each problem.
-// After the benchmarks it prints the ratios of our times to GLPK's (medians when the
-// benchmarks are repeated). bench/peer/run builds and runs it; see bench/README.md.
+// AFIRO, the 2 x 3 example and degenerate 40 x 60; optionally an older simplex-batch
+// (--baseline) beside ours; and, when simplex-batch takes several files, one call on 100
+// copies of each problem. After the benchmarks it prints the ratios of our times to GLPK's
+// (medians when the benchmarks are repeated), then the CPU time (user + system) of the
+// processes measured in interleaved pairs: the median ratio with its spread, beside the
+// median ratio of the pairs' wall times. bench/peer/run builds and runs it; see
+// bench/README.md.
 //
-//   peer_bench [--batch PATH] [--baseline PATH] [--glpsol PATH] [benchmark flags]
+//   peer_bench [--batch PATH] [--baseline PATH] [--glpsol PATH] [--pairs N] [benchmark flags]
 //   peer_bench --write-problems DIR    (writes the whole-process problems into DIR, runs nothing)
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <glpk.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,9 +133,16 @@ BENCHMARK(BM_GlpkWholeRun)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 extern "C" char** environ;
 
+// The CPU time (user + system) and the wall time of one process, in microseconds.
+struct TProcessTimes {
+  double cpu = 0;
+  double wall = 0;
+};
+
 // Starts argv[0] (searched in PATH) with standard output and error thrown away and waits for
-// it; the exit status, or -1 when it could not be started or did not exit.
-int RunProcess(const std::vector<std::string>& argv) {
+// it; the exit status, or -1 when it could not be started or did not exit. `times` receives
+// the process's CPU time from the system's account of the child and its wall time.
+int RunProcess(const std::vector<std::string>& argv, TProcessTimes* times = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -137,11 +152,21 @@ int RunProcess(const std::vector<std::string>& argv) {
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
   const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return -1;
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  if (times != nullptr) {
+    const auto micros = [](const timeval& t) {
+      return 1e6 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec);
+    };
+    times->cpu = micros(usage.ru_utime) + micros(usage.ru_stime);
+    times->wall =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
   return WEXITSTATUS(status);
 }
 
@@ -168,6 +193,7 @@ std::vector<TProcessProblem> WriteProcessProblems(const std::string& folder) {
        ProblemFileText(GenerateProblemOfKind(3070, TProblemKind::Optimal, 30, 70, true, true))},
       {"afiro", ReadBytes(SIMPLEX_SOURCE_DIR "/tests/data/afiro.txt")},
       {"example_2x3", ReadBytes(SIMPLEX_SOURCE_DIR "/tests/golden/example.txt")},
+      {"degenerate_40x60", ProblemFileText(Problems()[1].data)},
   };
   std::vector<TProcessProblem> list;
   for (const TSource& source : sources) {
@@ -257,6 +283,113 @@ std::string Ratio(double ours, double theirs) {
   return ours < 0 || theirs <= 0 ? "n/a" : Cell(ours / theirs, "%.2f");
 }
 
+// The median of `values` and its spread, the quartiles and the extremes.
+struct TSpread {
+  double median = -1;
+  double low = -1;
+  double high = -1;
+  double min = -1;
+  double max = -1;
+};
+
+TSpread Spread(std::vector<double> values) {
+  TSpread spread;
+  if (values.empty()) return spread;
+  std::sort(values.begin(), values.end());
+  const auto at = [&values](double q) {
+    const double position = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    const double weight = position - static_cast<double>(below);
+    return values[below] * (1 - weight) + values[above] * weight;
+  };
+  spread.median = at(0.5);
+  spread.low = at(0.25);
+  spread.high = at(0.75);
+  spread.min = values.front();
+  spread.max = values.back();
+  return spread;
+}
+
+// Runs every problem's processes in `pairs` rounds; in each round the problems come in a
+// random order and each problem's processes (ours, glpsol and the baseline) in a random order
+// one right after another, so that the load of the machine falls on both sides alike. Prints
+// per problem the median CPU time of each side and the median, quartiles and extremes of the
+// ratios ours/glpsol taken pair by pair, and the median ratio of the pairs' wall times.
+void PrintCpuPairs(const std::vector<TProcessProblem>& problems, const std::string& batch,
+                   const std::string& baseline, const std::string& glpsol, int pairs) {
+  if (pairs <= 0) return;
+  struct TSide {
+    std::vector<std::string> argv;
+    std::vector<TProcessTimes> times;
+  };
+  // Per problem: glpsol, ours, and the baseline when given.
+  std::vector<std::vector<TSide>> sides;
+  for (const TProcessProblem& p : problems) {
+    std::vector<TSide> list = {{{glpsol, "--lp", p.lpFile, "-o", p.solutionFile}, {}},
+                               {{batch, p.problemFile}, {}}};
+    if (!baseline.empty()) list.push_back({{baseline, p.problemFile}, {}});
+    sides.push_back(std::move(list));
+  }
+  std::mt19937 random(20261217);
+  std::vector<std::size_t> order(problems.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  for (int round = 0; round < pairs; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t k : order) {
+      std::vector<std::size_t> sideOrder(sides[k].size());
+      for (std::size_t j = 0; j < sideOrder.size(); ++j) sideOrder[j] = j;
+      std::shuffle(sideOrder.begin(), sideOrder.end(), random);
+      for (std::size_t j : sideOrder) {
+        TProcessTimes times;
+        if (RunProcess(sides[k][j].argv, &times) == 0) sides[k][j].times.push_back(times);
+      }
+    }
+  }
+  std::printf(
+      "\nWhole process, CPU time (user + system) per run, %d interleaved pairs: medians, and the\n"
+      "ratio ours/glpsol pair by pair as median [quartiles] (extremes); wall: median ratio of\n"
+      "the pairs' wall times\n",
+      pairs);
+  std::printf("  %-16s %9s %9s %24s %8s", "problem", "glpsol us", "ours us", "ours/glpsol CPU",
+              "wall");
+  if (!baseline.empty()) std::printf(" %9s %24s", "before us", "before/glpsol CPU");
+  std::printf("\n");
+  for (std::size_t k = 0; k < problems.size(); ++k) {
+    const auto column = [&](std::size_t side, double TProcessTimes::*field) {
+      std::vector<double> values;
+      for (const TProcessTimes& t : sides[k][side].times) values.push_back(t.*field);
+      return values;
+    };
+    const auto ratios = [&](std::size_t side, double TProcessTimes::*field) {
+      std::vector<double> values;
+      const auto& ours = sides[k][side].times;
+      const auto& theirs = sides[k][0].times;
+      for (std::size_t r = 0; r < ours.size() && r < theirs.size(); ++r) {
+        if ((theirs[r].*field) > 0) values.push_back((ours[r].*field) / (theirs[r].*field));
+      }
+      return values;
+    };
+    const auto cell = [](const TSpread& s) {
+      char text[64];
+      if (s.median < 0) return std::string("n/a");
+      std::snprintf(text, sizeof text, "%.2f [%.2f-%.2f] (%.2f-%.2f)", s.median, s.low, s.high,
+                    s.min, s.max);
+      return std::string(text);
+    };
+    std::printf("  %-16s %9s %9s %24s %8s", problems[k].name.c_str(),
+                Cell(Spread(column(0, &TProcessTimes::cpu)).median, "%.0f").c_str(),
+                Cell(Spread(column(1, &TProcessTimes::cpu)).median, "%.0f").c_str(),
+                cell(Spread(ratios(1, &TProcessTimes::cpu))).c_str(),
+                Cell(Spread(ratios(1, &TProcessTimes::wall)).median, "%.2f").c_str());
+    if (!baseline.empty()) {
+      std::printf(" %9s %24s", Cell(Spread(column(2, &TProcessTimes::cpu)).median, "%.0f").c_str(),
+                  cell(Spread(ratios(2, &TProcessTimes::cpu))).c_str());
+    }
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,7 +443,7 @@ int main(int argc, char** argv) {
     std::printf("  n/a: %s cannot be started (Debian package glpk-utils)\n", glpsol.c_str());
     return 0;
   }
-  std::printf("  %-12s %10s %10s %8s %10s %8s %14s %8s\n", "problem", "glpsol us", "ours us",
+  std::printf("  %-16s %10s %10s %8s %10s %8s %14s %8s\n", "problem", "glpsol us", "ours us",
               "/glpsol", "before us", "/glpsol", "per file, 100", "/glpsol");
   for (const TProcessProblem& p : processProblems) {
     const std::string prefix = "process/" + p.name + "/";
@@ -319,11 +452,13 @@ int main(int argc, char** argv) {
     const double before = reporter.Time(prefix + "baseline");
     const double many = reporter.Time(prefix + "ours_many_files");
     const double perFile = many < 0 ? -1 : many / ManyFiles;
-    std::printf("  %-12s %10s %10s %8s %10s %8s %14s %8s\n", p.name.c_str(),
+    std::printf("  %-16s %10s %10s %8s %10s %8s %14s %8s\n", p.name.c_str(),
                 Cell(glpk, "%.0f").c_str(), Cell(ours, "%.0f").c_str(), Ratio(ours, glpk).c_str(),
                 Cell(before, "%.0f").c_str(), Ratio(before, glpk).c_str(),
                 Cell(perFile, "%.0f").c_str(), Ratio(perFile, glpk).c_str());
   }
   if (!several) std::printf("  (per file, 100: n/a, simplex-batch takes one file per call)\n");
+  PrintCpuPairs(processProblems, batch, baseline, glpsol,
+                std::atoi(Option(argc, argv, "--pairs", "21").c_str()));
   return 0;
 }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "batch/file_run.h"
+#include "run/exact_in_process.h"
 #include "tests/crosscheck/glpk_reference.h"
 #include "tests/crosscheck/our_run.h"
 #include "tests/crosscheck/problem_generator.h"
@@ -289,9 +290,9 @@ struct TExactStats {
 };
 
 // The outcome of a checked exact answer.
-TOutcome ExactOutcome(const TExactAnswer& answer) {
-  return answer.status == TExactStatus::Optimal      ? TOutcome::Optimum
-         : answer.status == TExactStatus::Infeasible ? TOutcome::Infeasible
+TOutcome ExactOutcome(const TExactReply& answer) {
+  return answer.outcome == TRunOutcome::Optimal      ? TOutcome::Optimum
+         : answer.outcome == TRunOutcome::Infeasible ? TOutcome::Infeasible
                                                      : TOutcome::Unbounded;
 }
 
@@ -302,7 +303,7 @@ std::vector<std::string> CheckExact(const TProblemData& p, const TFileRun& run,
   ++stats.checked;
   if (!run.exact) return {"no exact answer: the file does not read as a problem"};
   if (!run.exact->errorText.empty()) return {"no exact answer: " + run.exact->errorText};
-  const TOutcome exact = ExactOutcome(run.exact->answer);
+  const TOutcome exact = ExactOutcome(*run.exact);
   if (run.exact->proven) {
     ++stats.proven;
   } else {
@@ -330,11 +331,6 @@ void AddExactFaults(const std::vector<std::string>& faults, TCheck& check) {
   }
 }
 
-long double ToLongDouble(const mpq_class& q) {
-  return std::strtold(q.get_num().get_str().c_str(), nullptr) /
-         std::strtold(q.get_den().get_str().c_str(), nullptr);
-}
-
 // Where nothing is planted, a checked exact answer (its certificate verified in rational
 // arithmetic against the problem as read) proves the outcome, and the optimum at an optimum:
 // it outranks GLPK's verdict, which misjudges some wide-range problems and some systems with
@@ -344,14 +340,14 @@ TReference Settle(const TProblemData& p, const TReference& glpk, const TFileRun*
   if (p.known || exactRun == nullptr || !exactRun->exact || !exactRun->exact->errorText.empty()) {
     return glpk;
   }
-  const TExactAnswer& answer = exactRun->exact->answer;
+  const TExactReply& answer = *exactRun->exact;
   TReference proof;
   proof.solved = true;
   proof.proof = true;
   proof.outcome = ExactOutcome(answer);
   if (proof.outcome == TOutcome::Optimum) {
-    proof.z = ToLongDouble(answer.objective);
-    for (const mpq_class& xj : answer.x) proof.x.push_back(ToLongDouble(xj));
+    proof.z = answer.objective.value;
+    for (const TExactValue& xj : answer.x) proof.x.push_back(xj.value);
   }
   proof.note = std::string("; GLPK: ") + (glpk.solved ? OutcomeName(glpk.outcome) : glpk.note);
   if (!glpk.solved || glpk.outcome != proof.outcome) {
@@ -370,7 +366,10 @@ TCheck Judge(const TProblemData& p, const std::string& path, const TReference& g
   const bool disputed = !p.known && ours.completed && ours.outcomeShown &&
                         (!glpk.solved || glpk.outcome != ours.outcome);
   std::optional<TFileRun> exactRun;
-  if (exact || disputed) exactRun = RunFile(path, true);
+  if (exact || disputed) {
+    TInProcessExactSolver inProcess;
+    exactRun = RunFile(path, &inProcess);
+  }
   TCheck check =
       Compare(p, ours, Settle(p, glpk, exactRun ? &*exactRun : nullptr, stats), name, stats);
   if (exact) AddExactFaults(CheckExact(p, *exactRun, glpk, exactStats), check);

@@ -252,3 +252,120 @@ TEST(CertificateCheckTest, RejectsWrongCertificates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Klee-Minty cube of dimension d and base B with slacks: min -sum B^(d-j) x(j) subject to
+// 2 sum over j < i of B^(i-j) x(j) + x(i) + s(i) = B^(2(i-1)); the optimum is -B^(2(d-1)) at
+// x(d) = B^(2(d-1)).
+mpz_class Power(int base, int exponent) {
+  mpz_class value;
+  mpz_ui_pow_ui(value.get_mpz_t(), static_cast<unsigned long>(base),
+                static_cast<unsigned long>(exponent));
+  return value;
+}
+
+std::string KleeMinty(int d, int base) {
+  std::string text = std::to_string(d) + " " + std::to_string(2 * d) + "\n";
+  for (int i = 1; i <= d; ++i) {
+    for (int j = 1; j <= 2 * d; ++j) {
+      const mpz_class a =
+          j < i ? mpz_class(2 * Power(base, i - j)) : (j == i || j == d + i ? 1 : 0);
+      text += a.get_str() + " ";
+    }
+    text += Power(base, 2 * (i - 1)).get_str() + "\n";
+  }
+  for (int j = 1; j <= 2 * d; ++j) {
+    text += (j <= d ? mpz_class(-Power(base, d - j)).get_str() : "0") + (j < 2 * d ? " " : "\n");
+  }
+  return text;
+}
+
+std::string KleeMintyOptimum(int d, int base) {
+  return mpz_class(-Power(base, 2 * (d - 1))).get_str();
+}
+
+struct HardCase {
+  std::string name;
+  std::string problem;
+  TExactStatus status;
+  std::string objective;  // optimal only
+};
+
+void PrintTo(const HardCase& row, std::ostream* os) { *os << row.name; }
+
+class ExactHardTest : public ::testing::TestWithParam<HardCase> {};
+
+// Every case cold, then warm from the basis the cold solve ended with (confirmed as it stands
+// when it is optimal or shows the region empty), then from bases that are no use: one that is
+// not feasible, one with a repeated column, one with columns out of range.
+TEST_P(ExactHardTest, AnswersFromAnyStartAndTheCertificateHolds) {
+  const HardCase& row = GetParam();
+  const TExactProblem problem = ReadText(row.problem);
+  const TExactAnswer cold = SolveExact(problem, nullptr);
+  ASSERT_EQ(cold.status, row.status);
+  if (row.status == TExactStatus::Optimal) {
+    EXPECT_EQ(cold.objective.get_str(), row.objective);
+  }
+  EXPECT_NO_THROW(VerifyCertificate(problem, cold));
+  ASSERT_EQ(cold.basis.size(), static_cast<std::size_t>(problem.m));
+
+  std::vector<TFloatBasis> starts{{cold.basis, {}}};
+  std::vector<int> reversed(cold.basis.rbegin(), cold.basis.rend());
+  starts.push_back({reversed, {}});
+  std::vector<int> repeated = cold.basis;
+  if (!repeated.empty()) repeated.back() = repeated.front();
+  starts.push_back({repeated, {}});
+  std::vector<int> allColumns;  // every problem column in turn, most of them dependent
+  for (int j = problem.n; j >= 1; --j) allColumns.push_back(j);
+  starts.push_back({allColumns, {}});
+  starts.push_back({{0, problem.n + problem.m + 1}, {problem.m + 1}});
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    SCOPED_TRACE("start " + std::to_string(k));
+    const TExactAnswer warm = SolveExact(problem, &starts[k]);
+    ASSERT_EQ(warm.status, row.status);
+    if (row.status == TExactStatus::Optimal) {
+      EXPECT_EQ(warm.objective, cold.objective);
+    }
+    EXPECT_NO_THROW(VerifyCertificate(problem, warm));
+    if (k < 2 && row.status != TExactStatus::Unbounded) {
+      EXPECT_TRUE(warm.fromFloatBasis);
+      EXPECT_EQ(warm.exchanges, 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExactHardTest,
+    ::testing::Values(
+        // Built against the largest reduced cost (and slow for the smallest index): 2^d
+        // corners on the way.
+        HardCase{"klee_minty_3", KleeMinty(3, 2), Optimal, KleeMintyOptimum(3, 2)},
+        HardCase{"klee_minty_12", KleeMinty(12, 3), Optimal, KleeMintyOptimum(12, 3)},
+        HardCase{"klee_minty_33", KleeMinty(33, 2), Optimal, KleeMintyOptimum(33, 2)},
+        // The largest of base 10 whose numbers fit a token of the file (10^62: 63 digits).
+        HardCase{"klee_minty_32_base_10", KleeMinty(32, 10), Optimal, KleeMintyOptimum(32, 10)},
+        // Beale's example, which cycles under the largest-reduced-cost rule; the optimum -5/4
+        // at x4 = x6 = 1, x1 = 3/4.
+        HardCase{"beale",
+                 "3 7\n1 0 0 0.25 -8 -1 9 0\n0 1 0 0.5 -12 -0.5 3 0\n0 0 1 0 0 1 0 1\n"
+                 "0 0 0 -0.75 20 -0.5 6\n",
+                 Optimal, "-5/4"},
+        // Degenerate: every right-hand side 0 but one, and a row repeated. x3 = x2 - x1 and
+        // x4 = x1 + x2 leave x1 + 3 x2 + x5 = 1 with x1 <= x2: the optimum is at x1 = x2 = 1/4.
+        HardCase{"degenerate",
+                 "4 5\n1 -1 1 0 0 0\n1 1 0 -1 0 0\n1 -1 1 0 0 0\n1 1 1 1 1 1\n-1 -1 0 0 1\n",
+                 Optimal, "-1/2"},
+        // A tiny coefficient the float search cannot tell from 0: the optimum is 0 at x3 = 0.
+        HardCase{"tiny_coefficient", "2 3\n1 0 1.1E-11 0\n0 1 0.5 1\n0 0 -1\n", Optimal, "0"},
+        // x = 1 and 1E11 x = 99999999999: empty, though nearly consistent.
+        HardCase{"nearly_consistent", "2 1\n1 1\n1E11 99999999999\n0\n", Infeasible, ""},
+        // x1 - x2 = 1 and x1 + x3 = 1 - 1E-30: empty by 1E-30.
+        HardCase{"empty_by_1e_30", "2 3\n1 -1 0 1\n1 0 1 0.999999999999999999999999999999\n1 1 1\n",
+                 Infeasible, ""},
+        // x1 - x2 + x3 = 2, -x1 + x2 + x4 = 3, min -x2: along (1, 1, 0, 0) for ever.
+        HardCase{"unbounded_with_slacks", "2 4\n1 -1 1 0 2\n-1 1 0 1 3\n0 -1 0 0\n", Unbounded,
+                 ""}),
+    [](const auto& row) { return row.param.name; });
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/number_format_oracle.h"
+
 namespace {
 
 constexpr long double Inf = std::numeric_limits<long double>::infinity();
@@ -349,6 +351,13 @@ TEST(FormatGeneralTest, MatchesTwoStageRoundingOfTheExactExpansion) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+// The exact fast digit generation against the formatter it replaced, byte for byte, on every
+// kind of edge (number_format_soak runs the same comparison on 10^7 values).
+TEST(FormatTest, AgreesWithTheFormerFormatter) {
+  std::string report;
+  EXPECT_EQ(CompareFormattersWithOracle(20261217, 200000, 10, report), 0) << report;
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "platform/checked_array.h"
 #include "platform/errors.h"
@@ -76,6 +79,41 @@ TEST(ErrorsTest, SystemErrorsMapOntoTheCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_IO_ERROR(RaiseIoError(row.err, row.path), row.code, row.message);
+  }
+}
+
+// The kinds for report readers follow the error's type (and an I/O error's code), never its
+// text: EIO has the number of "access denied" and is of kind "io".
+TEST(ErrorsTest, KindsFollowTheErrorType) {
+  TTempDir dir;
+  struct Row {
+    std::function<void()> raise;
+    const char* kind;
+  };
+  const Row rows[] = {
+      {[&] { RaiseIoError(ENOENT, dir.File("nothing.txt")); }, "missing_file"},
+      {[&] { RaiseIoError(ENOENT, dir.File("nofolder/nothing.txt")); }, "missing_file"},
+      {[&] { RaiseIoError(EACCES, dir.File("a")); }, "access_denied"},
+      {[&] { RaiseIoError(EIO, dir.File("a")); }, "io"},
+      {[&] { RaiseIoError(EMFILE, dir.File("a")); }, "io"},
+      {[] { throw EInOutError(IoInvalidNumericInput); }, "format"},
+      {[] { throw ECapacityError(51, 3); }, "capacity"},
+      {[] { RaiseRangeError(); }, "range_check"},
+      {[] { throw EOverflow(); }, "floating_point"},
+      {[] { throw EZeroDivide(); }, "floating_point"},
+      {[] { throw EInvalidOp(); }, "floating_point"},
+      {[] { throw EIterationLimit(); }, "iteration_limit"},
+      {[] { throw ENumericallyUnstable(); }, "numerically_unstable"},
+      {[] { throw std::bad_alloc(); }, "out_of_memory"},
+      {[] { throw std::runtime_error("Datei nicht gefunden"); }, "internal"},
+  };
+  for (const Row& row : rows) {
+    try {
+      row.raise();
+      ADD_FAILURE() << "nothing raised for " << row.kind;
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(ErrorKind(error), row.kind) << error.what();
+    }
   }
 }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/file_run.h"
+#include "run/exact_in_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
@@ -265,7 +267,7 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
       "objective": "3", "x": ["0", "2", "1"], "y": ["0", "1"]})"));
 
   EXPECT_EQ(objects[1], TJson::parse(R"({"file": "missing.txt", "status": "error",
-      "message": "Datei nicht gefunden."})"));
+      "message": "Datei nicht gefunden.", "kind": "missing_file"})"));
 
   // x1 = 1 and -x1 = 1: y = -1 gives A^T y = -1 <= 0 and b.y = 1 > 0.
   const TJson& infeasible = objects[2];
@@ -275,11 +277,11 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
   EXPECT_EQ(infeasible["exact"],
             TJson::parse(R"({"status": "infeasible", "proven": true, "y": ["-1"]})"));
 
-  // min -x1 with x1 - x2 = 1: along (1, 1) c.ray = -1.
+  // min -x1 with x1 - x2 = 0: from the point 0 along (1, 1), c.ray = -1.
   const TJson& unbounded = objects[3];
   EXPECT_EQ(unbounded["status"], "unbounded");
-  EXPECT_EQ(unbounded["exact"],
-            TJson::parse(R"({"status": "unbounded", "proven": true, "ray": ["1", "1"]})"));
+  EXPECT_EQ(unbounded["exact"], TJson::parse(R"({"status": "unbounded", "proven": true,
+      "ray": ["1", "1"], "x": ["0", "0"]})"));
 
   const TJson& fraction = objects[4];
   EXPECT_NEAR(fraction["objective"].get<double>(), 7.0 / 3.0, 1e-15);
@@ -313,10 +315,10 @@ TEST(BatchJsonTest, EdgeCountsAndCapacity) {
   EXPECT_EQ(result.exitCode, 1);
   const std::vector<TJson> objects = JsonLines(result.out);
   ASSERT_EQ(objects.size(), 4u) << result.out;
-  // min x1 - x2 over x >= 0: along (0, 1).
+  // min x1 - x2 over x >= 0: from 0 along (0, 1).
   EXPECT_EQ(objects[0]["status"], "unbounded");
-  EXPECT_EQ(objects[0]["exact"],
-            TJson::parse(R"({"status": "unbounded", "proven": true, "ray": ["0", "1"]})"));
+  EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "unbounded", "proven": true,
+      "ray": ["0", "1"], "x": ["0", "0"]})"));
   // 0 = 5: y = 1 gives b.y = 5 > 0 (A^T y has no entries).
   EXPECT_EQ(objects[1]["status"], "infeasible");
   EXPECT_EQ(objects[1]["exact"],
@@ -326,8 +328,9 @@ TEST(BatchJsonTest, EdgeCountsAndCapacity) {
   EXPECT_EQ(objects[2]["dropped_equations"], TJson::parse("[1, 2]"));
   EXPECT_EQ(objects[2]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
       "objective": "0", "x": [], "y": ["0", "0"]})"));
-  EXPECT_EQ(Keys(objects[3]), (std::vector<std::string>{"file", "status", "message"}));
+  EXPECT_EQ(Keys(objects[3]), (std::vector<std::string>{"file", "status", "message", "kind"}));
   EXPECT_EQ(objects[3]["status"], "error");
+  EXPECT_EQ(objects[3]["kind"], "capacity");
 }
 
 // The exact part where the float run is not confirmed: a saving in cost of 1E-14 lies below
@@ -369,6 +372,39 @@ TEST(BatchExactTest, ReportsAnswersTheFloatRunMissed) {
   EXPECT_EQ(objects[1]["exact"]["status"], "optimal");
   EXPECT_EQ(objects[1]["exact"]["proven"], false);
   EXPECT_EQ(objects[1]["exact"]["objective"], "1" + std::string(9800, '0'));
+}
+
+// simplex-batch reaches the exact answer through the module, the cross-check and the benchmarks
+// in process: both ways give the same report, errors and their kinds included.
+TEST(BatchExactTest, ModuleAndInProcessGiveTheSameReports) {
+  const TTempDir dir;
+  std::vector<std::string> files;
+  for (const char* name :
+       {"example.txt", "infeasible.txt", "unbounded.txt", "negative_optimum.txt"}) {
+    WriteBytes(dir.File(name), ReadGolden(name));
+    files.emplace_back(name);
+  }
+  WriteBytes(dir.File("near.txt"), "1 2\n1 1 1\n1 0.99999999999999\n");
+  WriteBytes(dir.File("exact_range.txt"), "1 1\n1E-200000 1\n1\n");
+  WriteBytes(dir.File("malformed.txt"), "1 1\n1 x\n1\n");
+  for (const char* name : {"near.txt", "exact_range.txt", "malformed.txt", "missing.txt"}) {
+    files.emplace_back(name);
+  }
+  std::vector<std::string> args{"--json", "--exact"};
+  args.insert(args.end(), files.begin(), files.end());
+
+  const TBatchResult result = RunBatch(dir, args);
+
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), files.size()) << result.out;
+  TInProcessExactSolver inProcess;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    TJson expected = TJson::parse(JsonReport(RunFile(dir.File(files[k]), &inProcess)).dump());
+    expected["file"] = files[k];
+    EXPECT_EQ(objects[k], expected) << files[k];
+  }
+  EXPECT_EQ(objects[5]["exact"]["kind"], "exact_range");
+  EXPECT_EQ(objects[6]["kind"], "format");
 }
 
 // Without --json, --exact appends its summary to the panel lines of a confirmed optimum.

@@ -1,0 +1,60 @@
+#pragma once
+// The one way to an exact answer, called alike in process (tests, benchmarks, the cross-check)
+// and through the exact module (simplex-batch, the window): a plain request naming the problem
+// and the float run's end, and a plain reply with every value both as exact rational text and
+// as the 80-bit real nearest to it. Neither form holds a GMP type, so a caller of the module
+// needs no GMP; the module's C interface (run/exact_module.h) carries the same two forms.
+
+#include <string>
+#include <vector>
+
+// How a run ended: its result, or an error.
+enum class TRunOutcome { Optimal, Infeasible, Unbounded, Error };
+
+// The float run as the exact answer starts from it.
+struct TExactRequest {
+  std::string path;                               // the problem file as opened
+  TRunOutcome floatOutcome = TRunOutcome::Error;  // of the float run
+  std::vector<int> columns;  // its final basic columns in basis order (a completed run only);
+                             // n + e is phase 1's artificial column of equation e (1-based)
+  std::vector<int> dropped;  // the equations (1-based, as read) that phase 1 dropped
+};
+
+// A rational value: "p/q" in lowest terms with q > 0, or "p" for an integer, and the 80-bit
+// real nearest to it (ties to even; beyond the 80-bit range an infinity, below it a subnormal
+// or zero, always by the same rule).
+struct TExactValue {
+  std::string text;
+  long double value = 0;
+};
+
+// The exact answer, checked against the problem as read by the verifier.
+struct TExactReply {
+  // False: the file does not read as a problem and the float run ended in that reading error;
+  // nothing else is set (there is nothing more to say than the float run said).
+  bool readable = false;
+  std::string errorText;  // not empty: no checked answer; the error box's text says why
+  std::string errorKind;  // then its kind (ErrorKind in platform/errors.h)
+  TRunOutcome outcome = TRunOutcome::Error;  // of the checked answer; Error with errorText
+  bool proven = false;           // it confirms the float outcome (for an optimum: its basis)
+  bool fromFloatBasis = false;   // the float run's final basis gave the answer unchanged
+  int exchanges = 0;             // exchanges made after the float basis (or phase 1's start)
+  TExactValue objective;         // optimal: c.x
+  std::vector<TExactValue> x;    // optimal: the solution; unbounded: a point of the region
+                                 // (x >= 0, A.x = b) from which the ray goes
+  std::vector<TExactValue> y;    // optimal: one dual per equation as read (0 for a dropped one);
+                                 // infeasible: a Farkas vector (A^T y <= 0, b.y > 0)
+  std::vector<TExactValue> ray;  // unbounded: ray >= 0, A.ray = 0, c.ray < 0
+};
+
+// SolveExactly: the exact answer to the problem file request.path, read as written (every
+// number the exact value of its decimal text), started from the float run's final basis when
+// the run completed, and verified. An error of reading (other than the one the float run ended
+// in), of the exact arithmetic or of the verifier is kept in errorText.
+//   throws  std::bad_alloc (memory exhausted while reading)
+TExactReply SolveExactly(const TExactRequest& request);
+
+// The same for a problem already in standard form (request.path is not read): for readers of
+// other formats that convert to it. In process only.
+struct TExactProblem;
+TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& request);

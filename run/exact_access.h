@@ -1,0 +1,32 @@
+#pragma once
+// The Start command's way to an exact answer (exact/exact_answer.h): an interface that the
+// window and simplex-batch serve through the exact module (exact_loader.h) and the tests,
+// benchmarks and cross-check in process (exact_in_process.h), and the request it takes after a
+// press of Start.
+
+#include <string>
+#include <vector>
+
+#include "exact/exact_answer.h"
+#include "solver/workspace.h"
+
+class IExactSolver {
+ public:
+  virtual ~IExactSolver() = default;
+  // The exact answer for `request` (SolveExactly).
+  //   throws  std::bad_alloc; EExactModuleMissing when served by a module that cannot be loaded
+  virtual TExactReply Solve(const TExactRequest& request) = 0;
+};
+
+// The outcome of a press that ran to its end, as its final workspace holds it.
+TRunOutcome RunOutcomeOf(const TWorkspace& completed);
+
+// The final basis as the exact answer starts from it: basic columns by position (n + e is
+// phase 1's artificial column of equation e), and the equations phase 1 dropped, by their
+// numbers as read.
+std::vector<int> FinalBasisColumns(const TWorkspace& ws);
+std::vector<int> DroppedEquations(const TWorkspace& ws);
+
+// The request after a press of Start on the problem file `path` (as opened): with the outcome
+// and final basis of `completed`, or, when it is nullptr, for a press that ended in an error.
+TExactRequest ExactRequestAfterRun(const std::string& path, const TWorkspace* completed);

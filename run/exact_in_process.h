@@ -1,0 +1,10 @@
+#pragma once
+// The exact answer computed in the calling process (linked with GMP): for the tests, the
+// benchmarks and the cross-check.
+
+#include "run/exact_access.h"
+
+class TInProcessExactSolver final : public IExactSolver {
+ public:
+  TExactReply Solve(const TExactRequest& request) override;
+};
