@@ -497,7 +497,8 @@ TEST(BatchJsonTest, PlacesWarningsAndValuesForAGrader) {
   const std::vector<TJson> objects = JsonLines(result.out);
   ASSERT_EQ(objects.size(), 6u) << result.out;
   EXPECT_EQ(objects[0], TJson::parse(R"({"file": "comma.txt", "status": "error",
-      "message": "Ungültige numerische Eingabe.", "line": 3, "column": 6, "token": "1,5"})"));
+      "message": "Ungültige numerische Eingabe.", "kind": "format", "line": 3, "column": 6,
+      "token": "1,5"})"));
   EXPECT_EQ(objects[1]["line"], 3);
   EXPECT_EQ(objects[1]["column"], 1);
   EXPECT_EQ(objects[1]["token"], "\uFFFD");
@@ -511,6 +512,7 @@ TEST(BatchJsonTest, PlacesWarningsAndValuesForAGrader) {
   EXPECT_TRUE(objects[4]["objective"].is_null());
   EXPECT_EQ(objects[4]["objective_text"], "1E4000");
   EXPECT_EQ(objects[5]["message"], "Ist ein Ordner, keine Problemdatei.");
+  EXPECT_EQ(objects[5]["kind"], "io");
   EXPECT_EQ(result.err,
             "simplex-batch: comma.txt: Ungültige numerische Eingabe. (Zeile 3, Spalte 6: 1,5)\n"
             "simplex-batch: latin1.txt: Ungültige numerische Eingabe. (Zeile 3, Spalte 1: \xfc)\n"
