@@ -1,5 +1,6 @@
 #include "batch/file_run.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -7,7 +8,9 @@
 #include <utility>
 
 #include "batch/exact_text.h"
+#include "io/problem_file.h"
 #include "platform/errors.h"
+#include "platform/number_format.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
 
@@ -20,30 +23,139 @@ std::string FullPath(const std::string& path) {
   return failed ? path : full.string();
 }
 
+// The warnings for a file that was read: numbers it announces but does not hold read as 0.
+std::vector<std::string> ReadWarnings(const TProblemFileReport& report) {
+  std::vector<std::string> warnings;
+  if (report.endLine == 0) return warnings;  // not read
+  if (report.countsRead < 2) {
+    warnings.push_back("Datei endet in der Kopfzeile nach " + std::to_string(report.countsRead) +
+                       " von 2 Anzahlen; fehlende Werte als 0 gelesen");
+  } else if (report.numbersRead < report.numbersAnnounced) {
+    warnings.push_back("Datei endet nach " + std::to_string(report.numbersRead) + " von " +
+                       std::to_string(report.numbersAnnounced) +
+                       " Zahlen; fehlende Werte als 0 gelesen");
+  }
+  return warnings;
+}
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the bounds of the second byte
+  unsigned char high = 0xBF;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
-TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter) {
+std::string ValidUtf8(std::string_view text) {
+  std::string valid;
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 0) {
+      valid += "\xEF\xBF\xBD";  // U+FFFD
+      text.remove_prefix(1);
+    } else {
+      valid += text.substr(0, length);
+      text.remove_prefix(length);
+    }
+  }
+  return valid;
+}
+
+std::string EscapedBytes(std::string_view bytes) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string escaped;
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '\\') {
+      escaped += "\\\\";
+    } else if (byte >= 0x20 && byte <= 0x7E) {
+      escaped += ch;
+    } else {
+      escaped += "\\x";
+      escaped += Hex[byte >> 4];
+      escaped += Hex[byte & 0xF];
+    }
+  }
+  return escaped;
+}
+
+TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter,
+                 const std::string& path, const std::string& logName) {
   TFileRun run;
   run.file = file;
-  run.path = FullPath(file);
+  run.path = FullPath(path.empty() ? file : path);
   TFixedChooser chooser(run.path);
   TLinePanel panel;
   TFocusCounter focus;
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
+  TProblemFileReport report;
+  std::error_code failed;
+  if (std::filesystem::is_directory(run.path, failed)) {
+    // The window's dialog never chooses a folder; here it is a slip of the shell.
+    run.errorText = "Ist ein Ordner, keine Problemdatei.";
+    run.errorKind = "io";
+    return run;
+  }
   try {
-    RunStartCommand(chooser, panel, focus, state.get(), arbiter);
+    RunStartCommand(chooser, panel, focus, state.get(), arbiter, nullptr, &report, logName);
     run.state = std::move(state);
+  } catch (const EMalformedNumber& malformed) {
+    run.errorText = ErrorBoxText(malformed.what());
+    run.errorKind = ErrorKind(malformed);
+    run.errorLine = malformed.Line();
+    run.errorColumn = malformed.Column();
+    run.errorToken = malformed.Token();
+  } catch (const EInOutError& failure) {
+    run.errorText = ErrorBoxText(failure.what());
+    run.errorKind = ErrorKind(failure);
+    run.ioErrorCode = failure.Code();
   } catch (const std::exception& error) {
     // The tool's own errors carry their German message as what().
     run.errorText = ErrorBoxText(error.what());
     run.errorKind = ErrorKind(error);
   }
   run.panel = std::move(panel.lines);
+  run.warnings = ReadWarnings(report);
   if (exact != nullptr) {
     TExactReply reply = exact->Solve(ExactRequestAfterRun(run.path, run.state.get()));
     if (reply.readable) run.exact = std::move(reply);
   }
   return run;
+}
+
+std::string ErrorDetail(const TFileRun& run) {
+  std::string detail = run.errorText;
+  if (run.errorLine > 0) {
+    detail += " (Zeile " + std::to_string(run.errorLine) + ", Spalte " +
+              std::to_string(run.errorColumn) + ": " + run.errorToken + ")";
+  } else if (run.ioErrorCode == ENOSPC) {
+    detail += " (Datenträger voll)";
+  } else if (run.ioErrorCode == EDQUOT) {
+    detail += " (Speicherkontingent erschöpft)";
+  }
+  return detail;
 }
 
 TRunOutcome FloatOutcome(const TFileRun& run) {
@@ -53,12 +165,18 @@ TRunOutcome FloatOutcome(const TFileRun& run) {
 
 nlohmann::ordered_json JsonReport(const TFileRun& run) {
   nlohmann::ordered_json report;
-  report["file"] = run.file;
+  report["file"] = ValidUtf8(run.file);
+  if (report["file"] != run.file) report["file_bytes"] = EscapedBytes(run.file);
   const TRunOutcome outcome = FloatOutcome(run);
   report["status"] = RunOutcomeName(outcome);
   if (outcome == TRunOutcome::Error) {
-    report["message"] = run.errorText;
+    report["message"] = ValidUtf8(run.errorText);
     report["kind"] = run.errorKind;
+    if (run.errorLine > 0) {
+      report["line"] = run.errorLine;
+      report["column"] = run.errorColumn;
+      report["token"] = ValidUtf8(run.errorToken);
+    }
   } else {
     const TWorkspace& ws = *run.state;
     report["m"] = ws.m + ws.trace.droppedCount;
@@ -66,6 +184,8 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     if (outcome == TRunOutcome::Optimal) {
       // JSON numbers are doubles: the 80-bit values are rounded to the nearest one here.
       report["objective"] = static_cast<double>(ws.z);
+      // The value in full, also beyond the range of a double (where "objective" is null).
+      report["objective_text"] = FormatGeneral(ws.z, ".");
       std::vector<double> x(ws.n, 0.0);
       for (int k = 1; k <= ws.m; ++k) {
         const int column = ws.basisList(k);
@@ -91,6 +211,7 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
         break;
     }
   }
+  if (!run.warnings.empty()) report["warnings"] = run.warnings;
   if (run.exact) report["exact"] = ExactJson(*run.exact);
   return report;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exact/exact_answer.h"
@@ -22,17 +23,38 @@ struct TFileRun {
   std::string errorKind;             // then the error's kind (ErrorKind)
   TZeroedPtr<TWorkspace> state;      // the final workspace of a completed run
   std::optional<TExactReply> exact;  // asked for, and the file reads as a problem
+  // A malformed number that ended the run: where it stands (from 1) and the token as read.
+  long errorLine = 0;  // 0: the error was not a malformed number
+  long errorColumn = 0;
+  std::string errorToken;
+  // The system's code of an I/O error that ended the run; 0 for any other end.
+  int ioErrorCode = 0;
+  // What a grader should know of a file that was read (missing numbers read as 0), in German.
+  std::vector<std::string> warnings;
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
 // acceptance test does not pass (RunStartCommand); then, when `exact` is given, the exact answer
 // through it, started from the run's final basis when the run completed. Never throws an error
-// of the run: it is kept in errorText.
+// of the run: it is kept in errorText. A `path` that is not empty is the file to read in its
+// place (standard input's copy); a `logName` that is not empty the run log's name instead of
+// <path>.out.
 //   throws  what exact->Solve throws
-TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr);
+TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr,
+                 const std::string& path = {}, const std::string& logName = {});
 
 TRunOutcome FloatOutcome(const TFileRun& run);
 
 // The JSON object of one file (fields in a fixed order), with the exact answer when there is
-// one.
+// one. Texts that are not valid UTF-8 (a file name, a token) are made valid, each invalid byte
+// replaced by U+FFFD; the file name's bytes are then kept as well, escaped, in "file_bytes".
 nlohmann::ordered_json JsonReport(const TFileRun& run);
+
+// `text` with every byte that does not belong to a valid UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+// `bytes` in printable ASCII: a byte outside 0x20..0x7E as \xHH, a backslash as two.
+std::string EscapedBytes(std::string_view bytes);
+
+// The line that standard error shows for the run's error (empty when it completed): the error
+// box's text, the place and token of a malformed number, the cause of a failed write.
+std::string ErrorDetail(const TFileRun& run);

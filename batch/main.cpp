@@ -5,13 +5,19 @@
 // proven in exact rational arithmetic.
 // Exit codes: 0 every run completed (optimum, empty feasible region or unbounded objective);
 // 1 an error ended a run (the error box's text on standard error); 2 wrong usage.
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch/exact_text.h"
@@ -22,7 +28,9 @@
 
 namespace {
 
-constexpr const char* Usage = "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n";
+constexpr const char* Usage =
+    "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n"
+    "Mehr zeigt „simplex-batch --help“.\n";
 
 constexpr const char* Help =
     "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n"
@@ -31,12 +39,19 @@ constexpr const char* Help =
     "bei mehreren Dateien jeweils nach einer Zeile \"==> PROBLEMDATEI <==\".\n"
     "\n"
     "Optionen:\n"
-    "  --json     je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der Zeilen\n"
-    "             des Ausgabefensters\n"
-    "  --exact    das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen und\n"
-    "             mit seinem geprüften Zertifikat ausgeben\n"
-    "  --help     diese Hilfe ausgeben\n"
-    "  --version  die Versionsnummer ausgeben\n"
+    "  --json         je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der\n"
+    "                 Zeilen des Ausgabefensters\n"
+    "  --exact        das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen\n"
+    "                 und mit seinem geprüften Zertifikat ausgeben\n"
+    "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
+    "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
+    "  -              als PROBLEMDATEI: das Problem von der Standardeingabe lesen; ein\n"
+    "                 Protokoll (DIR/stdin.out) entsteht nur mit --log-dir\n"
+    "  -h, --help     diese Hilfe ausgeben\n"
+    "  -V, --version  die Versionsnummer ausgeben\n"
+    "\n"
+    "Fehler und Warnungen stehen auf der Standardfehlerausgabe, jeweils nach\n"
+    "\"simplex-batch: PROBLEMDATEI: \".\n"
     "\n"
     "Rückgabewert:\n"
     "  0  jeder Lauf ist zu Ende gekommen (Optimum, leerer zulässiger Bereich oder\n"
@@ -47,8 +62,83 @@ constexpr const char* Help =
 struct TOptions {
   bool json = false;
   bool exact = false;
+  std::string logFolder;  // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
 };
+
+// Standard input as the regular file that the reader needs: a copy in the temporary folder,
+// removed with this object. A failure to make it is kept as the system's error code.
+class TStdinCopy {
+ public:
+  TStdinCopy() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path(failed_) / "simplex-batch-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      code_ = errno;
+      return;
+    }
+    path_ = pattern;
+    std::array<char, 65536> buffer;
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+      if (got == 0) break;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) {
+        code_ = errno;
+        break;
+      }
+    }
+    if (::close(fd) != 0 && code_ == 0) code_ = errno;
+  }
+  ~TStdinCopy() {
+    if (!path_.empty()) std::filesystem::remove(path_, failed_);
+  }
+  TStdinCopy(const TStdinCopy&) = delete;
+  TStdinCopy& operator=(const TStdinCopy&) = delete;
+  const std::string& Path() const { return path_; }
+  int Code() const { return code_; }
+
+ private:
+  static bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t wrote = ::write(fd, data, size);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) return false;
+      data += wrote;
+      size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+
+  std::string path_;
+  int code_ = 0;
+  std::error_code failed_;
+};
+
+// One argument's run: "-" reads standard input, with no run log unless a folder for the run
+// logs is given (then "stdin.out" there); a file's run log goes into that folder as NAME.out.
+// `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
+// which reads the file again.
+TFileRun RunArgument(const std::string& file, const std::string& logFolder, const TStdinCopy* copy,
+                     IExactSolver* exact, IExactSolver* arbiter) {
+  if (copy != nullptr) {
+    if (copy->Code() != 0) {
+      TFileRun failed;
+      failed.file = file;
+      const EInOutError error(copy->Code());
+      failed.errorText = ErrorBoxText(error.Message());
+      failed.errorKind = ErrorKind(error);
+      failed.ioErrorCode = copy->Code();
+      return failed;
+    }
+    return RunFile(file, exact, arbiter, copy->Path(),
+                   logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out");
+  }
+  if (logFolder.empty()) return RunFile(file, exact, arbiter);
+  const std::string name = std::filesystem::path(file).filename().string();
+  return RunFile(file, exact, arbiter, {}, logFolder + "/" + name + ".out");
+}
 
 // The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
 // else LANG (the first one set and not empty).
@@ -96,10 +186,28 @@ int main(int argc, char* argv[]) {
       options.json = true;
     } else if (arg == "--exact") {
       options.exact = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--log-dir" || arg.rfind("--log-dir=", 0) == 0) {
+      if (arg == "--log-dir" && k + 1 == argc) {
+        std::fputs("simplex-batch: --log-dir braucht einen Ordner\n", stderr);
+        std::fputs(Usage, stderr);
+        return 2;
+      }
+      const std::string folder(arg == "--log-dir" ? argv[++k] : arg.substr(10));
+      std::error_code failed;
+      if (!std::filesystem::is_directory(folder, failed)) {
+        std::fprintf(stderr, "simplex-batch: %s: kein Ordner für die Protokolle\n", folder.c_str());
+        std::fputs(Usage, stderr);
+        return 2;
+      }
+      const std::filesystem::path full = std::filesystem::absolute(folder, failed);
+      options.logFolder = failed ? folder : full.lexically_normal().string();
+      if (options.logFolder.size() > 1 && options.logFolder.back() == '/') {
+        options.logFolder.pop_back();
+      }
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(Help, stdout);
       return 0;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       std::fputs("simplex-batch " SIMPLEX_VERSION "\n", stdout);
       return 0;
     } else {
@@ -126,10 +234,16 @@ int main(int argc, char* argv[]) {
   TModuleExactSolver exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
-    const TFileRun run = RunFile(file, options.exact ? &exactModule : nullptr, &exactModule);
+    std::unique_ptr<TStdinCopy> stdinCopy;
+    if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
+    const TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
+                                     options.exact ? &exactModule : nullptr, &exactModule);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
-      PrintLine(JsonReport(run).dump());
+      // Every text in the report is valid UTF-8; should one slip through, it is replaced
+      // rather than ending the whole call.
+      PrintLine(
+          JsonReport(run).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     } else {
       if (severalFiles) PrintLine("==> " + file + " <==");
       for (const std::string& line : run.panel) PrintLine(line);
@@ -139,20 +253,23 @@ int main(int argc, char* argv[]) {
     }
     // Standard output first, so that what the run showed stands before its error.
     std::fflush(stdout);
-    std::string errorText = run.errorText;
+    for (const std::string& warning : run.warnings) {
+      std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
+    }
+    std::string errorText = ErrorDetail(run);
     if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;
     if (!errorText.empty()) {
       status = 1;
-      if (severalFiles) errorText.insert(0, ": ").insert(0, file);
-      std::fputs(errorText.c_str(), stderr);
-      std::fputc('\n', stderr);
+      std::fprintf(stderr, "simplex-batch: %s: %s\n", file.c_str(), errorText.c_str());
     }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     // Lost output must not pass for a completed run.
     const int err = errno != 0 ? errno : EIO;
-    std::fputs(ErrorBoxText(EInOutError(err).Message()).c_str(), stderr);
-    std::fputc('\n', stderr);
+    TFileRun lost;
+    lost.errorText = ErrorBoxText(EInOutError(err).Message());
+    lost.ioErrorCode = err;
+    std::fprintf(stderr, "simplex-batch: Standardausgabe: %s\n", ErrorDetail(lost).c_str());
     status = 1;
   }
   return status;

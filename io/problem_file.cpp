@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/fp_check.h"
@@ -39,14 +41,20 @@ constexpr std::array<long double, MaxExactPower + 1> MakePowersOfTen() {
 
 constexpr std::array<long double, MaxExactPower + 1> PowersOfTen = MakePowersOfTen();
 
-[[noreturn]] void RaiseMalformed() { throw EInOutError(IoInvalidNumericInput); }
-
-// One token of at most N characters, not NUL-terminated.
+// One token of at most N characters, not NUL-terminated, with the place of its first byte.
 template <int N>
 struct TToken {
   char text[N];
   int length = 0;
+  long line = 0;
+  long column = 0;
 };
+
+template <int N>
+[[noreturn]] void RaiseMalformed(const TToken<N>& token) {
+  throw EMalformedNumber(token.line, token.column,
+                         std::string(token.text, static_cast<std::size_t>(token.length)));
+}
 
 bool IsSeparator(int ch) { return ch >= 0 && ch <= ' '; }
 
@@ -56,6 +64,8 @@ template <int N>
 TToken<N> ReadToken(TTextFileReader& file) {
   while (IsSeparator(file.Peek())) file.Advance();
   TToken<N> token;
+  token.line = file.Line();
+  token.column = file.Column();
   for (int ch = file.Peek();
        token.length < N && ch != TTextFileReader::EndOfFile && !IsSeparator(ch); ch = file.Peek()) {
     token.text[token.length++] = static_cast<char>(ch);
@@ -75,7 +85,9 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Integer token: [+|-] (decimal digits | ($|x|X|0x|0X) hex digits); decimal within the signed
 // 32-bit range, hex up to FFFFFFFF taken as the 32-bit pattern (then negated by a "-").
-std::int32_t ConvertInteger(const char* text, int length) {
+std::int32_t ConvertInteger(const TToken<MaxIntegerToken>& token) {
+  const char* const text = token.text;
+  const int length = token.length;
   int k = 0;
   const bool negative = text[k] == '-';
   if (text[k] == '+' || text[k] == '-') ++k;
@@ -87,14 +99,14 @@ std::int32_t ConvertInteger(const char* text, int length) {
     base = 16;
     k += 2;
   }
-  if (k == length) RaiseMalformed();
+  if (k == length) RaiseMalformed(token);
   const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
   std::uint64_t value = 0;
   for (; k < length; ++k) {
     const int digit = base == 16 ? HexDigit(text[k]) : IsDigit(text[k]) ? text[k] - '0' : -1;
-    if (digit < 0) RaiseMalformed();
+    if (digit < 0) RaiseMalformed(token);
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-    if (value > limit) RaiseMalformed();
+    if (value > limit) RaiseMalformed(token);
   }
   auto pattern = static_cast<std::uint32_t>(value);
   if (negative) pattern = 0u - pattern;
@@ -124,8 +136,10 @@ class TCLocale {
 // the point. The syntax is checked here; the value is then formed exactly rounded, by one
 // multiplication or division when the digits and the power of ten are exact in 80 bits, else
 // from a normalized text by strtold_l, which rounds correctly to the 80-bit format.
-long double ConvertReal(const char* text, int length) {
+long double ConvertReal(const TToken<MaxRealToken>& token) {
   static const TCLocale cLocale;
+  const char* const text = token.text;
+  const int length = token.length;
 
   // sign, mantissa digits and point, 'e', exponent sign, clamped exponent digits, NUL
   char normal[MaxRealToken + 16];
@@ -155,20 +169,20 @@ long double ConvertReal(const char* text, int length) {
     normal[used++] = text[k];
   }
   // A lone sign: nothing at all follows it.
-  if (k == mantissaStart && k == length) RaiseMalformed();
+  if (k == mantissaStart && k == length) RaiseMalformed(token);
   long exponent = 0;
   if (k < length && (text[k] == 'E' || text[k] == 'e')) {
     ++k;
     const bool negativeExponent = k < length && text[k] == '-';
     if (k < length && (text[k] == '+' || text[k] == '-')) ++k;
-    if (k == length) RaiseMalformed();
+    if (k == length) RaiseMalformed(token);
     for (; k < length && IsDigit(text[k]); ++k) {
       if (exponent < ExponentClamp) exponent = exponent * 10 + (text[k] - '0');
     }
     if (exponent > ExponentClamp) exponent = ExponentClamp;
     if (negativeExponent) exponent = -exponent;
   }
-  if (k != length) RaiseMalformed();
+  if (k != length) RaiseMalformed(token);
 
   // Only zero digits, or none at all (".", "e3"): a zero that keeps its sign.
   if (!nonzero) return negative ? -0.0L : 0.0L;
@@ -203,22 +217,38 @@ long double ConvertReal(const char* text, int length) {
   const long double value = ::strtold_l(normal, nullptr, cLocale.Get());
   const bool overflow = errno == ERANGE && std::fabs(value) == HUGE_VALL;
   std::fesetexceptflag(&savedFlags, FE_ALL_EXCEPT);
-  if (overflow) RaiseMalformed();
+  if (overflow) RaiseMalformed(token);
   return value;
+}
+
+// The primitives, counting the numbers that the file held (not those read as 0 at its end).
+long ReadInteger(TTextFileReader& file, long& numbersRead) {
+  const auto token = ReadToken<MaxIntegerToken>(file);
+  if (token.length == 0) return 0;
+  ++numbersRead;
+  return ConvertInteger(token);
+}
+
+long double ReadReal(TTextFileReader& file, long& numbersRead) {
+  const auto token = ReadToken<MaxRealToken>(file);
+  if (token.length == 0) return 0;
+  ++numbersRead;
+  return ConvertReal(token);
 }
 
 }  // namespace
 
+EMalformedNumber::EMalformedNumber(long line, long column, std::string token)
+    : EInOutError(IoInvalidNumericInput), line_(line), column_(column), token_(std::move(token)) {}
+
 long ReadInteger(TTextFileReader& file) {
-  const auto token = ReadToken<MaxIntegerToken>(file);
-  if (token.length == 0) return 0;
-  return ConvertInteger(token.text, token.length);
+  long numbersRead = 0;
+  return ReadInteger(file, numbersRead);
 }
 
 long double ReadReal(TTextFileReader& file) {
-  const auto token = ReadToken<MaxRealToken>(file);
-  if (token.length == 0) return 0;
-  return ConvertReal(token.text, token.length);
+  long numbersRead = 0;
+  return ReadReal(file, numbersRead);
 }
 
 void SkipLine(TTextFileReader& file) {
@@ -229,10 +259,11 @@ void SkipLine(TTextFileReader& file) {
 }
 
 void ReadProblemFile(const std::string& fileName, TCount& m, TCount& n, TMatrix& A, TRowVector& b,
-                     TColVector& c) {
+                     TColVector& c, TProblemFileReport* report) {
   TTextFileReader file(fileName);
-  const long rows = ReadInteger(file);
-  const long cols = ReadInteger(file);
+  long countsRead = 0;
+  const long rows = ReadInteger(file, countsRead);
+  const long cols = ReadInteger(file, countsRead);
   // Counts beyond the workspace are refused as read, before anything is stored.
   if (rows < 0 || rows > MaxRows || cols < 0 || cols > MaxCols || rows + cols > MaxCols) {
     throw ECapacityError(rows, cols);
@@ -240,11 +271,19 @@ void ReadProblemFile(const std::string& fileName, TCount& m, TCount& n, TMatrix&
   SkipLine(file);
   m = static_cast<TCount>(rows);
   n = static_cast<TCount>(cols);
+  long numbersRead = 0;
   for (int i = 1; i <= m; ++i) {
-    for (int j = 1; j <= n; ++j) A(i, j) = ReadReal(file);
-    b(i) = ReadReal(file);
+    for (int j = 1; j <= n; ++j) A(i, j) = ReadReal(file, numbersRead);
+    b(i) = ReadReal(file, numbersRead);
     SkipLine(file);
   }
-  for (int j = 1; j <= n; ++j) c(j) = ReadReal(file);
+  for (int j = 1; j <= n; ++j) c(j) = ReadReal(file, numbersRead);
+  if (report != nullptr) {
+    report->countsRead = static_cast<int>(countsRead);
+    report->numbersAnnounced = rows * (cols + 1) + cols;
+    report->numbersRead = numbersRead;
+    report->endLine = file.Line();
+    report->endColumn = file.Column();
+  }
   file.Close();
 }

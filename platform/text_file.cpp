@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/run_pulse.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ bool TTextFileReader::Refill() {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
+      consumedBefore_ += len_;
       pos_ = 0;
       len_ = static_cast<std::size_t>(got);
       return true;
@@ -148,6 +150,7 @@ void TTextFileWriter::Write(std::string_view text) { Append(text); }
 void TTextFileWriter::WriteLine(std::string_view text) {
   Append(text);
   Append("\r\n");
+  RunPulse();
 }
 
 void TTextFileWriter::Flush() {

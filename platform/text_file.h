@@ -28,8 +28,17 @@ class TTextFileReader {
   }
   // Consumes the byte that Peek() yielded; does nothing at the end of the file.
   void Advance() {
-    if (Peek() != EndOfFile) ++pos_;
+    if (Peek() == EndOfFile) return;
+    if (buffer_[pos_] == '\n') {
+      ++line_;
+      lineStart_ = consumedBefore_ + pos_ + 1;
+    }
+    ++pos_;
   }
+  // Where the next byte stands: its line (counted by LF, from 1) and its column (the byte's
+  // place in that line, from 1).
+  long Line() const { return line_; }
+  long Column() const { return static_cast<long>(consumedBefore_ + pos_ - lineStart_) + 1; }
   // Closes the file, raising on failure. The destructor closes it too, silently.
   void Close();
 
@@ -40,6 +49,9 @@ class TTextFileReader {
   int fd_ = -1;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::size_t consumedBefore_ = 0;  // bytes of the file before the buffer
+  std::size_t lineStart_ = 0;       // offset in the file of the current line's first byte
+  long line_ = 1;
   std::array<unsigned char, 65536> buffer_;  // not zeroed: only what read() filled is read
 };
 
@@ -66,6 +78,7 @@ class TTextFileWriter {
   TTextFileWriter& operator=(const TTextFileWriter&) = delete;
 
   void Write(std::string_view text);
+  // Ends the line, then gives the run its pulse (RunPulse), which may raise.
   void WriteLine(std::string_view text = {});
   // Hands everything collected so far to the system, raising on failure; does nothing when the
   // buffer is empty. After a failure nothing more reaches the file.

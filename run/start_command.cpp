@@ -191,7 +191,8 @@ const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspa
 
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* exact,
-                     IPressConversion* conversion) {
+                     IPressConversion* conversion, TProblemFileReport* readReport,
+                     const std::string& logName) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -214,12 +215,12 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   }
   const std::string problemFile =
       conversion != nullptr ? conversion->ProblemFile(fileName) : fileName;
-  ReadProblemFile(problemFile, ws->m, ws->n, ws->A, ws->b, ws->c);
+  ReadProblemFile(problemFile, ws->m, ws->n, ws->A, ws->b, ws->c, readReport);
 
   // From here on the run log is open; on an error it is closed as the error leaves, keeping
   // what was written.
-  const std::string logName = fileName + ".out";
-  TTextFileWriter log(logName);
+  const std::string logPath = logName.empty() ? fileName + ".out" : logName;
+  TTextFileWriter log(logPath);
   TLogFirstPanel panel(ausgabeMemo, log);
   panel.Clear();
   if (conversion != nullptr) {
@@ -227,7 +228,7 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   }
   EchoToPanel(*ws, panel);
   EchoToLog(*ws, log);
-  panel.AddLine("Ausgangsdaten wurden in die Datei " + logName + " geschrieben !");
+  panel.AddLine("Ausgangsdaten wurden in die Datei " + logPath + " geschrieben !");
   panel.AddLine("");
 
   bool capped = false;

@@ -12,6 +12,7 @@
 #include "solver/workspace.h"
 
 class IExactSolver;
+struct TProblemFileReport;  // io/problem_file.h
 
 // A press on a file written in another format (LP, MPS) that is converted before the run. For a
 // problem file of the tool's own format it returns the chosen file and no lines, and the press
@@ -72,6 +73,10 @@ inline constexpr const char* ExactAfterCapLine =
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver, ENumericallyUnstable;
 //           what exact->Solve throws (EExactModuleMissing, std::bad_alloc)
+// When `readReport` is given, it receives how much of the announced problem the file held,
+// once the file has been read (ReadProblemFile). A `logName` that is not empty is the run log's
+// name instead of <problem file>.out (the batch companion's folder for run logs).
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
-                     IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr);
+                     IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr,
+                     TProblemFileReport* readReport = nullptr, const std::string& logName = {});

@@ -1,16 +1,22 @@
 #include "ui/application.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
 
 #include "platform/errors.h"
+#include "platform/run_pulse.h"
+#include "ui/window_services.h"
 
 namespace {
 
@@ -25,6 +31,40 @@ void ShowCriticalMessageBox(QWidget* window, const QString& caption, const QStri
 }
 
 bool handlerRunning = false;
+// The window was closed while a handler ran: the run ends at its next pulse, and no error box
+// follows it.
+bool handlerCancelled = false;
+bool busyCursorShown = false;
+
+// How often a run lets the window repaint itself and see a close.
+constexpr std::chrono::milliseconds PulsePeriod(40);
+std::chrono::steady_clock::time_point lastPulse;
+
+// Raised by the pulse when the window was closed; it ends the run like an error, without a box.
+class ERunCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Fenster geschlossen"; }
+};
+
+// The pulse of a run in the window: the busy cursor from the run's first line on; then, every
+// PulsePeriod, the events that are not input (painting, a close of the window, timers) are
+// handled, while input waits until the run has ended.
+void WindowPulse() {
+  const auto now = std::chrono::steady_clock::now();
+  if (busyCursorShown && now - lastPulse < PulsePeriod) {
+    return;
+  }
+  lastPulse = now;
+  const TFpEnvironmentKeeper keeper;
+  if (!busyCursorShown) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    busyCursorShown = true;
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (handlerCancelled) {
+    throw ERunCancelled();
+  }
+}
 
 }  // namespace
 
@@ -63,17 +103,32 @@ void RunEventHandler(QWidget* window, const std::function<void()>& handler) {
     return;
   }
   handlerRunning = true;
+  handlerCancelled = false;
+  SetRunPulse(WindowPulse);
   std::optional<std::string> error;
   try {
     handler();
+  } catch (const ERunCancelled&) {
+    // The window is gone; the run log was closed as the run unwound.
   } catch (const std::exception& raised) {
     error = raised.what();
+  }
+  SetRunPulse({});
+  if (busyCursorShown) {
+    QGuiApplication::restoreOverrideCursor();
+    busyCursorShown = false;
   }
   // The input that came in during the run is handled now, while a second start is still
   // dropped; a close of the window among it is honoured.
   QCoreApplication::processEvents();
   handlerRunning = false;
-  if (error) {
+  if (error && !handlerCancelled) {
     ShowErrorBox(window, *error);
+  }
+}
+
+void CancelRunningHandler() {
+  if (handlerRunning) {
+    handlerCancelled = true;
   }
 }

@@ -36,4 +36,11 @@ void ShowErrorBox(QWidget* window, const std::string& message);
 // handler has ended. A dispatch that comes while a handler runs, or from input that was queued
 // while it ran (delivered here before the next handler may start), is dropped: a long run is
 // never started twice by impatient clicks.
+// While the handler writes a run log, the cursor shows that the window is busy, and every few
+// hundredths of a second the window is painted and a close of it is seen (RunPulse); input
+// waits until the handler has ended.
 void RunEventHandler(QWidget* window, const std::function<void()>& handler);
+
+// The window was closed: a running handler ends at its next pulse, with its run log closed
+// holding what was written, and no error box follows. Does nothing when no handler runs.
+void CancelRunningHandler();

@@ -1,12 +1,98 @@
+// simplex [PROBLEMDATEI]: the window. With a problem file, the window runs it at once, as if it
+// had been chosen in the open-file dialog after a press on Start.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QStringList>
+#include <QTimer>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "ui/application.h"
 #include "ui/main_form.h"
 
+namespace {
+
+constexpr const char* Usage = "Aufruf: simplex [OPTIONEN] [PROBLEMDATEI]\n";
+
+constexpr const char* Help =
+    "Aufruf: simplex [OPTIONEN] [PROBLEMDATEI]\n"
+    "Öffnet das Fenster „Simplex-Algorithmus“ zum Lösen linearer Programme Ax=b, c*x->min,\n"
+    "x>=0. Ein Druck auf Start wählt eine Problemdatei, löst sie und schreibt das Protokoll\n"
+    "PROBLEMDATEI.out daneben. Mit PROBLEMDATEI wird diese Datei gleich beim Start gelöst, als\n"
+    "wäre sie im Dateidialog gewählt worden.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help     diese Hilfe ausgeben\n"
+    "  -V, --version  die Versionsnummer ausgeben\n"
+    "\n"
+    "Ohne grafische Oberfläche rechnet simplex-batch dieselben Dateien.\n";
+
+constexpr const char* NoDisplay =
+    "simplex: Keine grafische Oberfläche gefunden. Das Fenster braucht eine X11- oder\n"
+    "Wayland-Sitzung: die Umgebungsvariable DISPLAY oder WAYLAND_DISPLAY muss auf eine\n"
+    "erreichbare Anzeige zeigen. Ohne Fenster rechnet simplex-batch dieselben Dateien.\n";
+
+bool IsOption(std::string_view arg, const char* shortForm, const char* longForm) {
+  return arg == shortForm || arg == longForm;
+}
+
+// While the application connects to the display, Qt's messages are held back: when no display
+// can be reached, Qt ends the program with a fatal message of its own (in English, by abort());
+// the user gets the German reason instead, and exit code 1.
+void OnNoDisplay(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*text*/) {
+  if (type == QtFatalMsg) {
+    std::fputs(NoDisplay, stderr);
+    std::_Exit(1);
+  }
+}
+
+void UsageError(const char* message, const char* arg) {
+  std::fprintf(stderr, "simplex: %s %s\n", message, arg);
+  std::fputs(Usage, stderr);
+  std::fputs("Mehr zeigt „simplex --help“.\n", stderr);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Help and version need no display.
+  for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k) {
+    if (IsOption(argv[k], "-h", "--help")) {
+      std::fputs(Help, stdout);
+      return 0;
+    }
+    if (IsOption(argv[k], "-V", "--version")) {
+      std::fputs("simplex " SIMPLEX_VERSION "\n", stdout);
+      return 0;
+    }
+  }
+
+  const QtMessageHandler qtHandler = qInstallMessageHandler(OnNoDisplay);
   QApplication application(argc, argv);
+  qInstallMessageHandler(qtHandler);
+
+  // What Qt left of the arguments (it takes its own, such as -platform).
+  QString problemFile;
+  bool filesOnly = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (!filesOnly && arg == "--") {
+      filesOnly = true;
+    } else if (!filesOnly && arg.size() > 1 && arg[0] == '-') {
+      UsageError("unbekannte Option", argv[k]);
+      return 2;
+    } else if (problemFile.isEmpty()) {
+      problemFile = QFile::decodeName(argv[k]);
+    } else {
+      UsageError("mehr als eine Problemdatei:", argv[k]);
+      return 2;
+    }
+  }
+
   // The desktop finds the window's menu entry and icon by this name; the window shows the icon
   // when it is installed.
   QGuiApplication::setDesktopFileName(QStringLiteral(SIMPLEX_APP_ID));
@@ -19,5 +105,13 @@ int main(int argc, char* argv[]) {
   InstallQtTranslations();
   TForm1 Form1;
   Form1.show();
+  // The command line's problem file runs once the window is shown and the loop runs.
+  QTimer firstRun;
+  firstRun.setSingleShot(true);
+  QObject::connect(&firstRun, &QTimer::timeout, &Form1,
+                   [&Form1, &problemFile] { Form1.RunProblemFile(problemFile); });
+  if (!problemFile.isEmpty()) {
+    firstRun.start(0);
+  }
   return QApplication::exec();
 }

@@ -1,18 +1,25 @@
 #include "ui/main_form.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTextDocument>
+#include <algorithm>
+#include <string>
 
 #include "platform/locale_settings.h"
 #include "run/exact_loader.h"
+#include "run/headless_window.h"
 #include "run/start_command.h"
 #include "ui/application.h"
 #include "ui/window_services.h"
@@ -89,6 +96,16 @@ const char* const Instructions =
     "\n"
     "4. Et voilá! Das Ergebnis!";
 
+// The designed place of the window's outer frame when the window fits there within the
+// screen's available area (without panels and docks); otherwise the nearest place within it, and
+// its top-left corner when the window is larger than the area, so that the Start button and the
+// top of the panel stay on the screen.
+QPoint FittedPosition(const QRect& available) {
+  const int left = std::min(DesignedLeft, available.right() + 1 - DesignedOuterSize.width());
+  const int top = std::min(DesignedTop, available.bottom() + 1 - DesignedOuterSize.height());
+  return {std::max(left, available.left()), std::max(top, available.top())};
+}
+
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
 
 }  // namespace
@@ -100,7 +117,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetColour(*this, QPalette::WindowText, WindowTextColour);
   setAutoFillBackground(true);
   setFont(MsSansSerif(11, false));
-  move(DesignedLeft, DesignedTop);
+  move(FittedPosition(screen()->availableGeometry()));
   resize(DesignedOuterSize);
 
   // The controls in the order of their creation.
@@ -155,6 +172,19 @@ void TForm1::Button1Click() {
   RunStartCommand(*dlg_DateiOeffnen, panel, focus, nullptr, exactSolver.get());
 }
 
+void TForm1::RunProblemFile(const QString& path) {
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  if (auto* dialog = dynamic_cast<TOpenFileDialog*>(dlg_DateiOeffnen.get())) {
+    dialog->SetFileName(fullPath);
+  }
+  TFixedChooser chosen(QFile::encodeName(fullPath).toStdString());
+  RunEventHandler(this, [this, &chosen] {
+    TMemoPanel panel(*ausgabeMemo);
+    TButtonFocus focus(*Button1);
+    RunStartCommand(chosen, panel, focus, nullptr, exactSolver.get());
+  });
+}
+
 // Qt learns the window's frame only once the window manager has framed it, which it announces by
 // moving the window; until then the frame counts as nothing.
 void TForm1::showEvent(QShowEvent* event) {
@@ -174,6 +204,11 @@ void TForm1::FitOuterSize() {
   }
   outerSizeFitted_ = true;
   resize(DesignedOuterSize - frame);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  CancelRunningHandler();
+  QWidget::closeEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -31,10 +31,16 @@ class TForm1 : public QWidget {
   QPlainTextEdit* Memo1;  // the instructions
   QLabel* Label1;         // the title label
 
+  // Runs the Start command on `path` (made absolute) as if it had been chosen in the open-file
+  // dialog, which offers it the next time (the command line's problem file).
+  void RunProblemFile(const QString& path);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Closing the window during a run ends the run; the program ends with the window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The Start command on this window's panel, dialog and Start button.

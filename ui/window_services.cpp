@@ -5,25 +5,6 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <cfenv>
-
-namespace {
-
-// The run detects floating-point faults from the IEEE status flags, so the floating-point work
-// that Qt does on its behalf (the file dialog's event loop, text layout, painting) must not show
-// there: every call into Qt leaves the floating-point environment, flags and modes, as it was.
-class TFpEnvironmentKeeper {
- public:
-  TFpEnvironmentKeeper() { std::fegetenv(&environment_); }
-  ~TFpEnvironmentKeeper() { std::fesetenv(&environment_); }
-  TFpEnvironmentKeeper(const TFpEnvironmentKeeper&) = delete;
-  TFpEnvironmentKeeper& operator=(const TFpEnvironmentKeeper&) = delete;
-
- private:
-  std::fenv_t environment_;
-};
-
-}  // namespace
 
 void TMemoPanel::AddLine(std::string_view line) {
   const TFpEnvironmentKeeper keeper;

@@ -3,11 +3,27 @@
 // a plain-text box, the open-file dialog over QFileDialog, and the focus of the Start button.
 
 #include <QString>
+#include <cfenv>
 
 #include "platform/output_panel.h"
 
 class QPlainTextEdit;
 class QWidget;
+
+// The run detects floating-point faults from the IEEE status flags, so the floating-point work
+// that Qt does on its behalf (the file dialog's event loop, text layout, painting) must not show
+// there: every call into Qt during a run leaves the floating-point environment, flags and modes,
+// as it was.
+class TFpEnvironmentKeeper {
+ public:
+  TFpEnvironmentKeeper() { std::fegetenv(&environment_); }
+  ~TFpEnvironmentKeeper() { std::fesetenv(&environment_); }
+  TFpEnvironmentKeeper(const TFpEnvironmentKeeper&) = delete;
+  TFpEnvironmentKeeper& operator=(const TFpEnvironmentKeeper&) = delete;
+
+ private:
+  std::fenv_t environment_;
+};
 
 // The output panel over `memo`, used as an ordered list of lines: AddLine appends a line at the
 // end (below whatever the user typed) and moves the caret there, as the user should see the
@@ -34,6 +50,8 @@ class TOpenFileDialog : public IFileChooser {
   bool Execute() override;
   // The chosen path in the file system's encoding.
   std::string FileName() const override;
+  // Offers `fileName` as the initial name the next time, as if it had been chosen.
+  void SetFileName(const QString& fileName) { fileName_ = fileName; }
 
  private:
   QWidget* owner_;

@@ -73,6 +73,7 @@ class TMainFormTest : public QObject {
   void PanelIsListOfLines_data();
   void PanelIsListOfLines();
   void OpenFileDialogTakesNewNameAndOffersItNextTime();
+  void ProblemFileGivenRunsAsIfChosen();
   // NOLINTEND(readability-identifier-naming)
 
  private:
@@ -513,6 +514,32 @@ void TMainFormTest::OpenFileDialogTakesNewNameAndOffersItNextTime() {
   QVERIFY(!dialog.Execute());
   QCOMPARE(offered, QStringList{fresh});
   QCOMPARE(QString::fromStdString(dialog.FileName()), fresh);
+}
+
+// The problem file of the command line: the run is that of the dialog's choice, and the dialog
+// offers the file the next time.
+void TMainFormTest::ProblemFileGivenRunsAsIfChosen() {
+  TTempDir folder;
+  const std::string problem = folder.File("example.txt");
+  WriteBytes(problem, ReadGolden("example.txt"));
+  form_->dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(form_.get());
+
+  form_->RunProblemFile(QString::fromStdString(problem));
+
+  const std::string expected = ReplaceAll(ReadGolden("example.panel"), "@DIR@", folder.Path());
+  QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
+  QVERIFY(SameText(ReadGolden("example.txt.out"), ReadBytes(problem + ".out")));
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QVERIFY(boxes_.empty());
+  QStringList offered;
+  WhenModalOpens([&](QWidget* modal) {
+    if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
+      offered = fileDialog->selectedFiles();
+    }
+    modal->close();
+  });
+  form_->Button1->click();
+  QCOMPARE(offered, QStringList{QString::fromStdString(problem)});
 }
 
 QTEST_MAIN(TMainFormTest)

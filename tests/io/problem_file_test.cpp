@@ -151,17 +151,28 @@ TEST(ReadProblemFileTest, RefusesCountsBeyondTheWorkspace) {
   }
 }
 
+// The error carries where the token stands (line, column of its first byte) and the token as
+// read; its code and message stay those of any malformed number.
 TEST(ReadProblemFileTest, MalformedNumberEndsTheReadAndClosesTheFile) {
   struct Row {
     const char* name;
-    const char* bytes;
+    std::string bytes;
+    long line;
+    long column;
+    std::string token;
   };
+  // Beyond the first 64 KiB read from the file: the place is counted across the refills.
+  const std::string farDown = "2 3\n" + std::string(70000, '\n') + "  1 2 0 4\n 0 1 1 3;\n";
   const Row rows[] = {
-      {"comma in a coefficient", "2 3\n1,5 2 0 4\n"},
-      {"exponent without digits", "1 1\n1e 2\n"},
-      {"real overflowing the 80-bit range", "1 1\n1 2\n1e5000\n"},
-      {"real as a count", "2.0 3\n"},
-      {"word in the place of a cost", "1 1\n1 1\nx\n"},
+      {"comma in a coefficient", "2 3\n1,5 2 0 4\n", 2, 1, "1,5"},
+      {"exponent without digits", "1 1\n1e 2\n", 2, 1, "1e"},
+      {"real overflowing the 80-bit range", "1 1\n1 2\n1e5000\n", 3, 1, "1e5000"},
+      {"real as a count", "2.0 3\n", 1, 1, "2.0"},
+      {"word in the place of a cost", "1 1\n1 1\nx\n", 3, 1, "x"},
+      {"after CR LF line ends and a tab", "1 2\r\n1 2 3\r\n\t4 -y\r\n", 3, 4, "-y"},
+      {"second part of a long real", "1 1\n" + std::string(64, '1') + "x 1\n", 2, 65, "x"},
+      {"bytes that are no text", "1 1\n1 \xfc\xff\n", 2, 3, "\xfc\xff"},
+      {"far down the file", farDown, 70003, 8, "3;"},
   };
   TTempDir dir;
   for (const Row& row : rows) {
@@ -171,6 +182,51 @@ TEST(ReadProblemFileTest, MalformedNumberEndsTheReadAndClosesTheFile) {
     TRead got;
     EXPECT_IO_ERROR(Read(dir.File("p.txt"), got), IoInvalidNumericInput, Malformed);
     EXPECT_EQ(OpenFileCount(), before) << "the problem file was left open";
+    try {
+      TRead again;
+      Read(dir.File("p.txt"), again);
+      ADD_FAILURE() << "read without an error";
+    } catch (const EMalformedNumber& error) {
+      EXPECT_EQ(error.Line(), row.line);
+      EXPECT_EQ(error.Column(), row.column);
+      EXPECT_EQ(error.Token(), row.token);
+    }
+  }
+}
+
+// Numbers missing at the end of the file read as 0 without an error; the report tells how many
+// of the announced ones the file held, and where it ended.
+TEST(ReadProblemFileTest, ReportCountsTheNumbersTheFileHeld) {
+  struct Row {
+    const char* name;
+    const char* bytes;
+    int countsRead;
+    long announced;
+    long read;
+    long endLine;
+    long endColumn;
+  };
+  const Row rows[] = {
+      {"whole example", "2 3\n1 2 0 4\n0 1 1 3\n1 1 1\n", 2, 11, 11, 4, 6},
+      {"remarks after the last cost are not looked at", "1 1\n1 1\n1 Ende\n", 2, 3, 3, 3, 2},
+      {"ends inside the second row", "2 3\n1 2 0 4\n0 1\n", 2, 11, 6, 4, 1},
+      {"only the counts", "2 3", 2, 11, 0, 1, 4},
+      {"ends inside the header", "2", 1, 2, 0, 1, 2},
+      {"empty file", "", 0, 0, 0, 1, 1},
+      {"Ctrl-Z ends the file", "1 1\n1 1\n\x1a 5\n", 2, 3, 2, 3, 1},
+  };
+  TTempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteBytes(dir.File("p.txt"), row.bytes);
+    TRead got;
+    TProblemFileReport report;
+    ReadProblemFile(dir.File("p.txt"), got.m, got.n, got.A, got.b, got.c, &report);
+    EXPECT_EQ(report.countsRead, row.countsRead);
+    EXPECT_EQ(report.numbersAnnounced, row.announced);
+    EXPECT_EQ(report.numbersRead, row.read);
+    EXPECT_EQ(report.endLine, row.endLine);
+    EXPECT_EQ(report.endColumn, row.endColumn);
   }
 }
 

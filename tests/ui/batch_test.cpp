@@ -33,9 +33,10 @@ struct TBatchResult {
 
 // Runs simplex-batch (the build's, or `program`) with `args` in the folder `dir`, with the extra
 // environment `env` ("NAME=value" entries, added to the test's own).
+// Standard input is the file `input` when given, else the test's own.
 TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {},
-                      const std::string& program = SIMPLEX_BATCH) {
+                      const std::string& program = SIMPLEX_BATCH, const std::string& input = {}) {
   const std::string outPath = dir.File(".stdout");
   const std::string errPath = dir.File(".stderr");
   const auto child = [&](int /*reportChannel*/) {
@@ -44,6 +45,10 @@ TBatchResult RunBatch(const TTempDir& dir, const std::vector<std::string>& args,
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(dir.Path().c_str()) != 0) {
       return 127;
+    }
+    if (!input.empty()) {
+      const int in = ::open(input.c_str(), O_RDONLY);
+      if (in < 0 || ::dup2(in, 0) < 0) return 127;
     }
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -123,20 +128,29 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"infeasible", TSetup::Golden, nullptr, 0, -1, "", true},
         BatchCase{"unbounded", TSetup::Golden, nullptr, 0, -1, "", true},
         BatchCase{"negative_optimum", TSetup::Golden, nullptr, 0, -1, "", true},
+        // The error says where the malformed number stands and what it reads.
         BatchCase{"malformed", TSetup::Inline, "2 3\n1 2 0 4\n0 1 1,5 3\n1 1 1\n", 1, 0,
-                  "Ungültige numerische Eingabe.\n", false},
-        BatchCase{"missing", TSetup::Missing, nullptr, 1, 0, "Datei nicht gefunden.\n", false},
-        // The run log is unwritable: the panel echo is printed, then the error.
-        BatchCase{"full_disk", TSetup::FullDisk, nullptr, 1, 12, "E/A-Fehler 28.\n", false},
+                  "simplex-batch: malformed.txt: Ungültige numerische Eingabe. "
+                  "(Zeile 3, Spalte 5: 1,5)\n",
+                  false},
+        BatchCase{"missing", TSetup::Missing, nullptr, 1, 0,
+                  "simplex-batch: missing.txt: Datei nicht gefunden.\n", false},
+        // The run log is unwritable: the panel echo is printed, then the error with its cause.
+        BatchCase{"full_disk", TSetup::FullDisk, nullptr, 1, 12,
+                  "simplex-batch: full_disk.txt: E/A-Fehler 28. (Datenträger voll)\n", false},
         // Special files are refused before a byte is read, instead of blocking or reading
         // forever.
-        BatchCase{"fifo", TSetup::Fifo, nullptr, 1, 0, "Dateizugriff verweigert.\n", false},
-        BatchCase{"dev_zero", TSetup::DevZero, nullptr, 1, 0, "Dateizugriff verweigert.\n", false}),
+        BatchCase{"fifo", TSetup::Fifo, nullptr, 1, 0,
+                  "simplex-batch: fifo.txt: Dateizugriff verweigert.\n", false},
+        BatchCase{"dev_zero", TSetup::DevZero, nullptr, 1, 0,
+                  "simplex-batch: /dev/zero: Dateizugriff verweigert.\n", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BatchUsageTest, WrongUsagePrintsUsage) {
   const TTempDir dir;
-  const std::string usage = "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n";
+  const std::string usage =
+      "Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n"
+      "Mehr zeigt „simplex-batch --help“.\n";
   struct Wrong {
     std::vector<std::string> args;
     std::string err;
@@ -155,15 +169,19 @@ TEST(BatchUsageTest, WrongUsagePrintsUsage) {
 
 TEST(BatchUsageTest, HelpAndVersion) {
   const TTempDir dir;
-  const TBatchResult help = RunBatch(dir, {"a.txt", "--help"});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n", 0), 0u);
-  for (const char* text : {"--json", "--exact", "--help", "--version", "Rückgabewert:"}) {
-    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  for (const char* option : {"--help", "-h"}) {
+    const TBatchResult help = RunBatch(dir, {"a.txt", option});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Aufruf: simplex-batch [OPTIONEN] PROBLEMDATEI...\n", 0), 0u);
+    for (const char* text : {"--json", "--exact", "-h, --help", "-V, --version", "Rückgabewert:"}) {
+      EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
   }
-  const TBatchResult version = RunBatch(dir, {"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "simplex-batch " SIMPLEX_VERSION "\n");
+  for (const char* option : {"--version", "-V"}) {
+    const TBatchResult version = RunBatch(dir, {option});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "simplex-batch " SIMPLEX_VERSION "\n");
+  }
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -183,7 +201,7 @@ TEST(BatchSeveralFilesTest, HeadsEachFileAndRunsThemAll) {
       "==> missing.txt <==\n==> unbounded.txt <==\n" +
       ReplaceAll(ReadGolden("unbounded.panel"), "@DIR@/unbounded", dir.File("unbounded"));
   EXPECT_TRUE(SameText(expected, result.out));
-  EXPECT_EQ(result.err, "missing.txt: Datei nicht gefunden.\n");
+  EXPECT_EQ(result.err, "simplex-batch: missing.txt: Datei nicht gefunden.\n");
   for (const char* name : {"example.txt", "unbounded.txt"}) {
     EXPECT_TRUE(SameText(ReadGolden(std::string(name) + ".out"),
                          ReadBytes(dir.File(std::string(name) + ".out"))));
@@ -224,20 +242,22 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
                      "fraction.txt", "negative_rhs.txt", "redundant.txt", "--exact"});
 
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "missing.txt: Datei nicht gefunden.\n");
+  EXPECT_EQ(result.err, "simplex-batch: missing.txt: Datei nicht gefunden.\n");
   const std::vector<TJson> objects = JsonLines(result.out);
   ASSERT_EQ(objects.size(), 7u) << result.out;
 
   const TJson& example = objects[0];
-  EXPECT_EQ(Keys(example), (std::vector<std::string>{"file", "status", "m", "n", "objective", "x",
-                                                     "basis", "iterations", "dropped_equations",
-                                                     "cycling", "decided_by", "exact"}));
+  EXPECT_EQ(Keys(example),
+            (std::vector<std::string>{"file", "status", "m", "n", "objective", "objective_text",
+                                      "x", "basis", "iterations", "dropped_equations", "cycling",
+                                      "decided_by", "exact"}));
   EXPECT_EQ(example["decided_by"], "float");
   EXPECT_EQ(example["file"], "example.txt");
   EXPECT_EQ(example["status"], "optimal");
   EXPECT_EQ(example["m"], 2);
   EXPECT_EQ(example["n"], 3);
   EXPECT_EQ(example["objective"], 3.0);
+  EXPECT_EQ(example["objective_text"], "3");
   EXPECT_EQ(example["x"], TJson::parse("[0.0, 2.0, 1.0]"));
   EXPECT_EQ(example["basis"], TJson::parse("[2, 3]"));
   // Phase 1 exchanges both artificials (for x2, then x3); phase 2 starts at the optimum.
@@ -353,7 +373,7 @@ TEST(BatchExactTest, TheExactSolverCorrectsWhatTheFloatRunMissed) {
   const TBatchResult json = RunBatch(dir, {"--json", "--exact", "near.txt", "overflow.txt"});
 
   EXPECT_EQ(json.exitCode, 1);
-  EXPECT_EQ(json.err, "overflow.txt: Gleitkommaüberlauf.\n");
+  EXPECT_EQ(json.err, "simplex-batch: overflow.txt: Gleitkommaüberlauf.\n");
   const std::vector<TJson> objects = JsonLines(json.out);
   ASSERT_EQ(objects.size(), 2u);
   EXPECT_EQ(objects[0]["objective"], 0.99999999999999);
@@ -449,6 +469,114 @@ TEST(BatchExactTest, ModuleLoadedFromTheInstalledPlaceOnlyForExact) {
   const TBatchResult exact = RunBatch(dir, {"--exact", "example.txt"}, {}, program);
   EXPECT_EQ(exact.exitCode, 0) << exact.err;
   EXPECT_NE(exact.out.find("Exakt geprüft: optimal, Zielfunktionswert 3\n"), std::string::npos);
+}
+
+// A file name that is not UTF-8 (Latin-1 "ü") between two good files: its JSON line carries the
+// name made valid and its bytes escaped, and the files after it still run.
+TEST(BatchJsonTest, NameThatIsNotUtf8KeepsItsBytes) {
+  const TTempDir dir;
+  const std::string latin1 = "s31_M\xfcller.txt";
+  for (const std::string name : {"a.txt", latin1.c_str(), "c.txt"}) {
+    WriteBytes(dir.File(name), ReadGolden("example.txt"));
+  }
+
+  const TBatchResult result = RunBatch(dir, {"--json", "a.txt", latin1, "c.txt"});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), 3u) << result.out;
+  EXPECT_EQ(objects[1]["file"], "s31_M\uFFFDller.txt");
+  EXPECT_EQ(objects[1]["file_bytes"], "s31_M\\xfcller.txt");
+  EXPECT_FALSE(objects[0].contains("file_bytes"));
+  for (const TJson& object : objects) EXPECT_EQ(object["status"], "optimal");
+  EXPECT_TRUE(FileExists(dir.File(latin1 + ".out")));
+}
+
+// Where a run ends in a malformed number, the JSON line says where it stands and what it reads
+// (a token of bytes that are no UTF-8 made valid); a file that ends early runs on its zeros
+// with a warning; an objective beyond the doubles keeps its value as text; a folder given as a
+// file says so.
+TEST(BatchJsonTest, PlacesWarningsAndValuesForAGrader) {
+  const TTempDir dir;
+  WriteBytes(dir.File("comma.txt"), "2 3\n1 2 0 4\n 0 1 1,5 3\n1 1 1\n");
+  WriteBytes(dir.File("latin1.txt"), "1 1\n1 1\n\xfc\n");
+  WriteBytes(dir.File("header.txt"), "2 3 Zeilen Spalten\n1 2 0 4\n0 1\n");
+  WriteBytes(dir.File("counts.txt"), "2");
+  WriteBytes(dir.File("huge.txt"), "1 1\n1 1e2000\n1e2000\n");
+  std::filesystem::create_directory(dir.File("abgaben"));
+
+  const TBatchResult result = RunBatch(dir, {"--json", "comma.txt", "latin1.txt", "header.txt",
+                                             "counts.txt", "huge.txt", "abgaben"});
+
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), 6u) << result.out;
+  EXPECT_EQ(objects[0], TJson::parse(R"({"file": "comma.txt", "status": "error",
+      "message": "Ungültige numerische Eingabe.", "kind": "format", "line": 3, "column": 6,
+      "token": "1,5"})"));
+  EXPECT_EQ(objects[1]["line"], 3);
+  EXPECT_EQ(objects[1]["column"], 1);
+  EXPECT_EQ(objects[1]["token"], "\uFFFD");
+  EXPECT_EQ(objects[2]["warnings"],
+            TJson::parse(R"(["Datei endet nach 6 von 11 Zahlen; fehlende Werte als 0 gelesen"])"));
+  EXPECT_EQ(
+      objects[3]["warnings"],
+      TJson::parse(
+          R"(["Datei endet in der Kopfzeile nach 1 von 2 Anzahlen; fehlende Werte als 0 gelesen"])"));
+  EXPECT_EQ(objects[4]["status"], "optimal");
+  EXPECT_TRUE(objects[4]["objective"].is_null());
+  EXPECT_EQ(objects[4]["objective_text"], "1E4000");
+  EXPECT_EQ(objects[5]["message"], "Ist ein Ordner, keine Problemdatei.");
+  EXPECT_EQ(objects[5]["kind"], "io");
+  EXPECT_EQ(result.err,
+            "simplex-batch: comma.txt: Ungültige numerische Eingabe. (Zeile 3, Spalte 6: 1,5)\n"
+            "simplex-batch: latin1.txt: Ungültige numerische Eingabe. (Zeile 3, Spalte 1: \xfc)\n"
+            "simplex-batch: header.txt: Warnung: Datei endet nach 6 von 11 Zahlen; fehlende Werte "
+            "als 0 gelesen\n"
+            "simplex-batch: counts.txt: Warnung: Datei endet in der Kopfzeile nach 1 von 2 "
+            "Anzahlen; fehlende Werte als 0 gelesen\n"
+            "simplex-batch: abgaben: Ist ein Ordner, keine Problemdatei.\n");
+}
+
+// Grading a folder that must stay untouched: the run logs go into the folder given, as NAME.out,
+// and the panel names them there. "-" reads the problem from standard input, with a run log only
+// in that folder.
+TEST(BatchLogFolderTest, RunLogsGoIntoTheFolderGiven) {
+  const TTempDir dir;
+  std::filesystem::create_directory(dir.File("abgaben"));
+  std::filesystem::create_directory(dir.File("logs"));
+  WriteBytes(dir.File("abgaben/example.txt"), ReadGolden("example.txt"));
+  WriteBytes(dir.File("input.txt"), ReadGolden("example.txt"));
+
+  const TBatchResult result = RunBatch(dir, {"--log-dir", "logs", "abgaben/example.txt", "-"}, {},
+                                       SIMPLEX_BATCH, dir.File("input.txt"));
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(FileExists(dir.File("abgaben/example.txt.out")));
+  for (const char* log : {"logs/example.txt.out", "logs/stdin.out"}) {
+    EXPECT_TRUE(SameText(ReadGolden("example.txt.out"), ReadBytes(dir.File(log)))) << log;
+  }
+  EXPECT_NE(result.out.find("Ausgangsdaten wurden in die Datei " +
+                            dir.File("logs/example.txt.out") + " geschrieben !\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("==> - <==\n"), std::string::npos);
+
+  // Without the folder, standard input's run writes no run log anywhere.
+  const TBatchResult json =
+      RunBatch(dir, {"--json", "-"}, {}, SIMPLEX_BATCH, dir.File("input.txt"));
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  const std::vector<TJson> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]["file"], "-");
+  EXPECT_EQ(objects[0]["objective_text"], "3");
+  EXPECT_FALSE(FileExists(dir.File("-.out")));
+
+  const TBatchResult wrong = RunBatch(dir, {"--log-dir", "input.txt", "-"});
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_EQ(wrong.err.rfind("simplex-batch: input.txt: kein Ordner für die Protokolle\n", 0), 0u)
+      << wrong.err;
 }
 
 // Finds a German locale: an installed one, or one compiled into `dir` (used through LOCPATH).
