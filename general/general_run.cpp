@@ -1,12 +1,10 @@
 #include "general/general_run.h"
 
-#include <locale.h>
-
-#include <clocale>
 #include <cstdlib>
 
 #include "exact/certificate_check.h"
 #include "exact/exact_solver.h"
+#include "exact/rational_rounding.h"
 #include "general/answer_map.h"
 #include "general/float_answer.h"
 #include "general/lp_reader.h"
@@ -22,25 +20,7 @@ TGeneralProblem ReadGeneral(const std::string& path, TProblemFormat format) {
   return format == TProblemFormat::Mps ? ReadMpsFile(path) : ReadLpFile(path);
 }
 
-void AppendLines(std::vector<std::string>& lines, const std::string& text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-long double Nearest(const mpq_class& value) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string text = ExactText(value);
-  if (text.find('/') == std::string::npos) return strtold_l(text.c_str(), nullptr, cLocale);
-  return strtold_l(value.get_num().get_str().c_str(), nullptr, cLocale) /
-         strtold_l(value.get_den().get_str().c_str(), nullptr, cLocale);
-}
-
-TGeneralValue Value(const mpq_class& value) { return {value.get_str(), Nearest(value)}; }
+TGeneralValue Value(const mpq_class& value) { return {value.get_str(), NearestLongDouble(value)}; }
 
 std::vector<TGeneralValue> Values(const std::vector<mpq_class>& values) {
   std::vector<TGeneralValue> texts;

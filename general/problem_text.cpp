@@ -196,3 +196,13 @@ std::string ConversionMapText(const TGeneralProblem& problem, const TStandardFor
   if (form.sense < 0) text += ")";
   return text + "\n";
 }
+
+void AppendLines(std::vector<std::string>& lines, const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}

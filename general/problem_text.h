@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 
 #include <string>
+#include <vector>
 
 #include "general/general_problem.h"
 #include "general/standard_form.h"
@@ -25,3 +26,6 @@ std::string StandardProblemText(const TGeneralProblem& problem, const TStandardF
 // written in the columns, and the objective. German, lines end with LF.
 std::string WrittenProblemText(const TGeneralProblem& problem);
 std::string ConversionMapText(const TGeneralProblem& problem, const TStandardForm& form);
+
+// Appends the lines of `text` (split at LF, without it) to `lines`.
+void AppendLines(std::vector<std::string>& lines, const std::string& text);

@@ -14,16 +14,6 @@
 
 namespace {
 
-void AppendLines(std::vector<std::string>& lines, const std::string& text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
 std::string FormatValue(long double value) { return FormatGeneral(value, "."); }
 
 }  // namespace
