@@ -249,8 +249,8 @@ bool TAcceptanceTest::Optimum(const TMatrix& A, TCount m, const TRowVector& b, c
   return Guarded([&] {
     const TZeroedPtr<TInverse> fresh = FreshInverse(A, m, basisList);
     if (!fresh) return false;
-    valuesHold = SettleValues(A, m, b, c, basisList, *fresh, xB, z) &&
-                 WithinOwnRounding(A, m, b, c, basisList, *fresh);
+    valuesHold = SettleValues(A, m, b, c, basisList, *fresh, xB, z);
+    if (!valuesHold || !WithinOwnRounding(A, m, b, c, basisList, *fresh)) return false;
     TRowVector pi;
     ComputeMultipliers(*fresh, m, c, basisList, pi);
     const int K = n_ - m;

@@ -15,10 +15,11 @@
 //   - every basic column is a problem column, every value is >= -NegativeSlack * max |x|, and
 //     every equation as read, those that phase 1 dropped included, misses b_i by at most
 //     AccurateResidual * (|b_i| + sum_j |A_ij x_j|), or the noise floor of RoundingResidual;
-//   - and the basis's own values, fresh and refined, hold in the scale-free form of
-//     WithinOwnRounding, where each value's room and each row's noise come from the terms that
-//     make up that value, so that a row or a column scaled over many decades cannot lend its
-//     size to the others.
+//   - and, for the test to pass, the basis's own values, fresh and refined, hold in the
+//     scale-free form of WithinOwnRounding, where each value's room and each row's noise come
+//     from the terms that make up that value, so that a row or a column scaled over many
+//     decades cannot lend its size to the others. (The listed values stay those of the rule
+//     above, which valuesHold reports.)
 
 #include <vector>
 
