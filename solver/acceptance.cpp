@@ -235,7 +235,7 @@ bool TAcceptanceTest::WithinOwnRounding(const TMatrix& A, TCount m, const TRowVe
       scale = std::fabs(term) + scale;
       noise = std::fabs(a) * nu(k) + noise;
     }
-    if (!(std::fabs(sum - b_(i)) <= AccurateResidual * scale + RoundingResidual * noise)) {
+    if (!(std::fabs(sum - b_(i)) <= OwnRounding * (scale + noise))) {
       return false;
     }
   }
