@@ -182,7 +182,8 @@ int ConvertCommand(const std::string& file, TProblemFormat format, const std::st
     standard = StandardProblemText(problem, form);
     map = ConversionMapText(problem, form);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "simplex-batch: %s: %s\n", file.c_str(), error.what());
+    std::fprintf(stderr, "simplex-batch: %s: %s\n", file.c_str(),
+                 ErrorBoxText(error.what()).c_str());
     return 1;
   }
   if (!WriteAll(stdout, standard)) {
