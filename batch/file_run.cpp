@@ -214,6 +214,8 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
   }
   if (!run.warnings.empty()) report["warnings"] = run.warnings;
   if (run.exact) report["exact"] = ExactJson(*run.exact);
-  for (const auto& [key, value] : run.general.items()) report[key] = value;
+  if (run.general) {
+    for (const auto& [key, value] : run.general->items()) report[key] = value;
+  }
   return report;
 }

@@ -13,8 +13,9 @@
 #include "exact/exact_answer.h"
 #include "platform/zeroed_storage.h"
 #include "run/exact_access.h"
-#include "run/start_command.h"
 #include "solver/workspace.h"
+
+class IPressConversion;  // run/start_command.h
 
 struct TFileRun {
   std::string file;                  // as given
@@ -33,8 +34,8 @@ struct TFileRun {
   // What a grader should know of a file that was read (missing numbers read as 0), in German.
   std::vector<std::string> warnings;
   // A file as people write it (LP, MPS; batch/general_file.h): the fields its JSON object adds
-  // (the answer in the terms as written, where a refusal stands); null for the tool's format.
-  nlohmann::ordered_json general;
+  // (the answer in the terms as written, where a refusal stands); none for the tool's format.
+  std::optional<nlohmann::ordered_json> general;
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the

@@ -147,11 +147,10 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
                         const std::string& logName) {
   TPlacedPress press(format);
   TFileRun run = RunFile(file, nullptr, arbiter, path, logName, &press);
-  if (!run.errorText.empty()) {
-    if (press.line > 0) {
-      run.general["line"] = press.line;
-      if (press.column > 0) run.general["column"] = press.column;
-    }
+  nlohmann::ordered_json& general = run.general.emplace(nlohmann::ordered_json::object());
+  if (!run.errorText.empty() && press.line > 0) {
+    general["line"] = press.line;
+    if (press.column > 0) general["column"] = press.column;
   }
   const std::string& converted = press.Press().ConvertedFile();
   if (converted.empty()) return run;  // refused before the run: nothing more to answer
@@ -163,7 +162,7 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
     const TGeneralAnswer answer =
         AnswerGeneralFile(run.path, format, FloatRunOf(*run.state), exact != nullptr, FormatValue);
     if (answer.errorText.empty()) {
-      run.general["original"] = OriginalJson(answer);
+      general["original"] = OriginalJson(answer);
     } else {
       // The file changed between the run and its answer.
       run.warnings.push_back(answer.errorText);
