@@ -4,6 +4,8 @@
 // refusals with their kind and place, and --convert with its map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -211,6 +213,27 @@ TEST(BatchGeneralTest, OwnFormatForcedRunsAsEver) {
       SameText(ReplaceAll(ReadGolden("example.panel"), "@DIR@/example.txt", dir.File("example.lp")),
                result.out));
   EXPECT_TRUE(SameText(ReadGolden("example.txt.out"), ReadBytes(dir.File("example.lp.out"))));
+}
+
+// Standard input read as an LP file (--format lp), its run log only with --log-dir as
+// stdin.out, which begins with the conversion of the copy of standard input.
+TEST(BatchGeneralTest, StandardInputReadAsAnLpFile) {
+  const TTempDir dir;
+  WriteBytes(dir.File("input"), ReadGolden("product_mix.lp"));
+  std::filesystem::create_directories(dir.File("logs"));
+
+  const TBatchResult result = RunBatch(dir, {"--json", "--format", "lp", "--log-dir", "logs", "-"},
+                                       {}, SIMPLEX_BATCH, dir.File("input"));
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const TJson report = OnlyJsonLine(result);
+  EXPECT_EQ(report["file"], "-");
+  EXPECT_EQ(report["original"]["objective"], 40.0);
+  const std::string log = ReadBytes(dir.File("logs/stdin.out"));
+  EXPECT_EQ(log.rfind("Umformung der Datei simplex-batch-", 0), 0u) << log.substr(0, 80);
+  const std::string golden = ReadGolden("product_mix.lp.out");
+  const std::string tail = golden.substr(golden.find("\r\nProblem wie geschrieben:"));
+  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), tail.size())), tail);
 }
 
 // --convert writes the standard form as a problem file of the tool's own format, which runs as
