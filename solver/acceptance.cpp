@@ -210,18 +210,38 @@ bool TAcceptanceTest::SettleValues(const TMatrix& A, TCount m, const TRowVector&
 bool TAcceptanceTest::WithinOwnRounding(const TMatrix& A, TCount m, const TRowVector& b,
                                         const TColVector& c, const TIndexList& basisList,
                                         const TInverse& fresh) const {
-  // The basis's own values, fresh from its inverse and refined once, and nu(k) = sum_l
-  // |Binv(k, l)| |b(l)|, the size of the terms that make up value k.
+  // The basis's own values, fresh from its inverse and refined once, and what may still
+  // separate them from the exact values of the basis: delta(l) = |r(l)| + OwnRounding * (|b(l)|
+  // + sum_j |B(l, j) x(j)|) per kept equation l, r its residual, and the bound |Binv| delta per
+  // value; nu(k) = sum_l |Binv(k, l)| |b(l)| is the size of the terms that make up value k.
   TRowVector x;
   TReal unused = 0;
   ComputeBasicValues(fresh, m, b, c, basisList, x, unused);
   RefineBasicValues(A, m, b, c, basisList, fresh, x, unused);
+  TRowVector delta;
+  for (int l = 1; l <= m; ++l) {
+    TReal sum = 0;
+    TReal scale = std::fabs(b(l));
+    for (int j = 1; j <= m; ++j) {
+      const TReal term = A(l, basisList(j)) * x(j);
+      sum = term + sum;
+      scale = std::fabs(term) + scale;
+    }
+    delta(l) = std::fabs(b(l) - sum) + OwnRounding * scale;
+  }
   TRowVector nu;
   for (int k = 1; k <= m; ++k) {
     TReal size = 0;
-    for (int l = 1; l <= m; ++l) size = std::fabs(fresh(k, l)) * std::fabs(b(l)) + size;
+    TReal bound = 0;
+    for (int l = 1; l <= m; ++l) {
+      size = std::fabs(fresh(k, l)) * std::fabs(b(l)) + size;
+      bound = std::fabs(fresh(k, l)) * delta(l) + bound;
+    }
     nu(k) = size;
-    if (!(x(k) >= -NegativeSlack * size)) return false;
+    // The sign of a value is resolved only when it stands above what may still separate it from
+    // the exact value, or when it is 0 with nothing that could move it; a value within rounding
+    // of zero (a degenerate vertex) is a doubt.
+    if (!(x(k) > bound || (x(k) == 0 && bound == 0))) return false;
   }
   for (int i = 1; i <= m_; ++i) {
     const std::size_t rowStart = static_cast<std::size_t>(i - 1) * n_;

@@ -47,9 +47,10 @@ class TAcceptanceTest {
   // The scale-free rule for the basis itself, on its values fresh from the inverse and refined
   // once: each value's room and each row's noise come from the size of the terms that make up
   // that value, nu(k) = sum_l |Binv(k, l)| |b(l)|, not from the largest value, so that scaling
-  // a row or a column changes nothing: x_B(k) >= -NegativeSlack * nu(k), and every equation as
-  // read misses b_i by at most OwnRounding * (|b_i| + sum_k |A_i,B(k) x_B(k)| + sum_k
-  // |A_i,B(k)| nu(k)).
+  // a row or a column changes nothing: every value stands above its error bound |Binv| (|r| +
+  // OwnRounding * (|b| + |B| |x|)) from its residual r in the kept equations (or is 0 with a
+  // bound of 0), and every equation as read misses b_i by at most OwnRounding * (|b_i| + sum_k
+  // |A_i,B(k) x_B(k)| + sum_k |A_i,B(k)| nu(k)).
   bool WithinOwnRounding(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
                          const TIndexList& basisList, const TInverse& fresh) const;
   // xB of the basis solved by elimination with partial pivoting over every equation as read

@@ -136,11 +136,11 @@ TEST(AcceptOptimumTest, DoubtsABasisWhoseFreshInversionSkipsAPivotOrFaults) {
   EXPECT_FALSE(huge.Judge());
 }
 
-// A value below zero passes only by the rounding of its own terms, nu(k) = sum_l |Binv(k, l)|
-// |b(l)|, not by 1E-12 of the largest value: a column scaled over many decades must not lend its
-// size to the others. Basis {1, 2} with x1 = 1E8 (column 1E-8 in row 1, `a21` in row 2),
-// x2 = 1 - a21 x1 in row 2, x3 (cost 1, no entries) priced 1.
-TEST(AcceptOptimumTest, AdmitsNegativeValuesOfTheRoundingOfTheirOwnTermsOnly) {
+// A value passes only when its sign is resolved by the rounding of its own terms, not by 1E-12
+// of the largest value: a column scaled over many decades must not lend its size to the others.
+// Basis {1, 2} with x1 = 1E8 (column 1E-8 in row 1, `a21` in row 2), x2 = b2 - a21 x1 in row 2,
+// x3 (cost 1, no entries) priced 1.
+TEST(AcceptOptimumTest, PassesOnlyValuesWhoseSignTheirOwnRoundingResolves) {
   struct Row {
     const char* name;
     TReal a21;
@@ -148,8 +148,11 @@ TEST(AcceptOptimumTest, AdmitsNegativeValuesOfTheRoundingOfTheirOwnTermsOnly) {
     TReal x2;
     bool pass;
   };
-  for (const Row& row : {// x2 = 0 from 1 - 1: rounding noise of its terms' size 2 passes.
-                         Row{"cancellation_noise", 1E-8L, 1, -1E-13L, true},
+  for (const Row& row : {// x2 = 1 stands well above the rounding of its terms.
+                         Row{"resolved", 0, 1, 1, true},
+                         // x2 = 0 from 1 - 1: a value within the rounding of its terms' size 2
+                         // could be either side of zero, a doubt.
+                         Row{"cancellation_noise", 1E-8L, 1, -1E-13L, false},
                          // x2 = -1E-13 and -1E-9 exactly: negative, however small beside x1.
                          Row{"negative_1e-13", 0, -1E-13L, -1E-13L, false},
                          Row{"negative_1e-9", 0, -1E-9L, -1E-9L, false}}) {

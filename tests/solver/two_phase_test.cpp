@@ -296,30 +296,33 @@ TWorkspace FixtureProblem(const std::string& name) {
 TEST(SolveTwoPhaseTest, AnswersWideRangeProblemsSoundlyOrInDoubt) {
   struct Row {
     const char* name;
-    bool accepted;  // the float run alone passes the acceptance test
+    // The float run alone passes the acceptance test. None does: each optimum has a value
+    // within rounding of zero or an equation that its values meet only to rounding, which the
+    // scale-free rule leaves to the exact solver.
+    bool accepted;
   };
   for (const Row& row : {
            // A basic value of -1.4E-14 gave a negative ratio that won with a pivot y(r) = 1E-10
            // beside max |y| = 3.1E5; the listed optimum had x9 = -42.4.
-           Row{"negative-ratio-pivot-11x13.txt", true},
-           Row{"negative-ratio-pivot-42x48.txt", true},
+           Row{"negative-ratio-pivot-11x13.txt", false},
+           Row{"negative-ratio-pivot-42x48.txt", false},
            // Consistent and overdetermined: phase 1 ended with a residue just above 1E-11 and
            // called the feasible region empty.
-           Row{"phase1-residue-overdetermined-13x6.txt", true},
-           Row{"phase1-residue-degenerate-12x11.txt", true},
+           Row{"phase1-residue-overdetermined-13x6.txt", false},
+           Row{"phase1-residue-degenerate-12x11.txt", false},
            // Phase 1's residue of 4.5E-14 * sum |b| came from the updates of the inverse: the
            // fresh inversion of its final basis finds the system feasible.
-           Row{"phase1-residue-fresh-19x20.txt", true},
+           Row{"phase1-residue-fresh-19x20.txt", false},
            // A degenerate optimum whose basis has a condition of 7E10: refined values keep
            // x3 = -7E-11 beside max |x| = 32 (the exact value is 0), which no float value of the
            // basis resolves.
            Row{"ill-conditioned-degenerate-13x13.txt", false},
            // Equation 30, dropped by phase 1, is a combination of the kept ones with large
            // multipliers: values solved from the kept equations miss it by 5.7E-9 of its scale.
-           Row{"dropped-equation-multipliers-49x48.txt", true},
+           Row{"dropped-equation-multipliers-49x48.txt", false},
            // Phase 1 ends at an ill-conditioned basis whose fresh artificial values are still
            // above the threshold; refined on their residual they are not.
-           Row{"phase1-ill-conditioned-36x21.txt", true},
+           Row{"phase1-ill-conditioned-36x21.txt", false},
        }) {
     SCOPED_TRACE(row.name);
     const TWorkspace problem = FixtureProblem(row.name);
