@@ -163,6 +163,13 @@ TRunOutcome FloatOutcome(const TFileRun& run) {
   return RunOutcomeOf(*run.state);
 }
 
+void AddRanging(nlohmann::ordered_json& report, const TFileRun& run) {
+  if (FloatOutcome(run) != TRunOutcome::Optimal || !run.exact || !run.exact->ranging.present) {
+    return;
+  }
+  report["ranging"] = RangingJson(run.exact->ranging);
+}
+
 nlohmann::ordered_json JsonReport(const TFileRun& run) {
   nlohmann::ordered_json report;
   report["file"] = ValidUtf8(run.file);
@@ -213,5 +220,6 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
   }
   if (!run.warnings.empty()) report["warnings"] = run.warnings;
   if (run.exact) report["exact"] = ExactJson(*run.exact);
+  AddRanging(report, run);
   return report;
 }

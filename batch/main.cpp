@@ -43,6 +43,8 @@ constexpr const char* Help =
     "                 Zeilen des Ausgabefensters\n"
     "  --exact        das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen\n"
     "                 und mit seinem geprüften Zertifikat ausgeben\n"
+    "  --ranging      wie --exact, dazu mit --json die exakte Sensitivitätsanalyse des\n"
+    "                 Optimums im Feld \"ranging\" (Bereiche der Kosten und rechten Seiten)\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
     "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
     "  -              als PROBLEMDATEI: das Problem von der Standardeingabe lesen; ein\n"
@@ -62,6 +64,7 @@ constexpr const char* Help =
 struct TOptions {
   bool json = false;
   bool exact = false;
+  bool ranging = false;   // --ranging: the exact answer with its sensitivity analysis
   std::string logFolder;  // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
 };
@@ -140,6 +143,20 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
   return RunFile(file, exact, arbiter, {}, logFolder + "/" + name + ".out");
 }
 
+// The exact answer through `inner`, with the sensitivity analysis asked for as well.
+class TRangingSolver final : public IExactSolver {
+ public:
+  explicit TRangingSolver(IExactSolver& inner) : inner_(inner) {}
+  TExactReply Solve(const TExactRequest& request) override {
+    TExactRequest ranged = request;
+    ranged.ranging = true;
+    return inner_.Solve(ranged);
+  }
+
+ private:
+  IExactSolver& inner_;
+};
+
 // The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
 // else LANG (the first one set and not empty).
 const char* NumericLocaleName() {
@@ -186,6 +203,9 @@ int main(int argc, char* argv[]) {
       options.json = true;
     } else if (arg == "--exact") {
       options.exact = true;
+    } else if (arg == "--ranging") {
+      options.exact = true;
+      options.ranging = true;
     } else if (arg == "--log-dir" || arg.rfind("--log-dir=", 0) == 0) {
       if (arg == "--log-dir" && k + 1 == argc) {
         std::fputs("simplex-batch: --log-dir braucht einen Ordner\n", stderr);
@@ -232,12 +252,15 @@ int main(int argc, char* argv[]) {
 
   const bool severalFiles = options.files.size() > 1;
   TModuleExactSolver exactModule;
+  TRangingSolver rangingModule(exactModule);
+  IExactSolver& exactSolver =
+      options.ranging ? static_cast<IExactSolver&>(rangingModule) : exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
     const TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
-                                     options.exact ? &exactModule : nullptr, &exactModule);
+                                     options.exact ? &exactSolver : nullptr, &exactModule);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced

@@ -213,6 +213,7 @@ TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
     }
     if (haveUp) SetEnd(range.upper, p.b[i] + up, z + up * y[i], upColumn);
     if (haveDown) SetEnd(range.lower, p.b[i] + down, z + down * y[i], downColumn);
+    range.degenerate = (haveUp && up == 0) || (haveDown && down == 0);
     range.up = y[i];
     range.down = y[i];
     if (haveUp && up == 0) range.upFinite = ExtremeDual(p, z, i, true, range.up);

@@ -39,6 +39,9 @@ struct TRhsRange {
   TRangeEnd lower;
   TRangeEnd upper;
   mpq_class dual;  // y(i) of the basis
+  // The range ends at b(i) itself on a side (a basic variable at 0 blocks the move): the prices
+  // there are one-sided.
+  bool degenerate = false;
   // The rate of change of the optimum as b(i) decreases (down) and as it increases (up). Equal
   // to `dual` unless the range ends at b(i) on that side. Not finite: the problem has no
   // feasible point on that side (rate +infinity upwards, -infinity downwards).
@@ -46,7 +49,6 @@ struct TRhsRange {
   mpq_class down;
   bool upFinite = true;
   mpq_class up;
-  bool OneSided() const { return !downFinite || !upFinite || down != up; }
 };
 
 struct TRanging {

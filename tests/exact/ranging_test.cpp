@@ -54,7 +54,7 @@ std::vector<std::string> RhsTexts(const TRanging& ranging) {
   for (const TRhsRange& range : ranging.rhs) {
     texts.push_back(EndText(range.lower) + " | " + EndText(range.upper) + " | y " +
                     range.dual.get_str() + " " + Rate(range.downFinite, range.down, "-inf") + " " +
-                    Rate(range.upFinite, range.up, "inf"));
+                    Rate(range.upFinite, range.up, "inf") + (range.degenerate ? " one-sided" : ""));
   }
   return texts;
 }
@@ -130,13 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the optimum (0, 2, 1), x2 = b1 / 2, x3 = b2 - b1 / 2. Moving one b(i) of the three
         // alone leaves no feasible point, so each range is the point b(i) and the prices on
         // both sides are infinite.
-        HandCase{"redundant",
-                 "3 3\n1 2 0 4\n0 1 1 3\n1 3 1 7\n1 1 1\n",
-                 {},
-                 true,
-                 {"0 3 1 | inf", "inf | 3 7 1", "-1 1 1 | inf"},
-                 {"4 3 0 | 4 3 0 | y 0 -inf inf", "3 3 0 | 3 3 0 | y 1 -inf inf",
-                  "7 3 0 | 7 3 0 | y 0 -inf inf"}}),
+        HandCase{
+            "redundant",
+            "3 3\n1 2 0 4\n0 1 1 3\n1 3 1 7\n1 1 1\n",
+            {},
+            true,
+            {"0 3 1 | inf", "inf | 3 7 1", "-1 1 1 | inf"},
+            {"4 3 0 | 4 3 0 | y 0 -inf inf one-sided", "3 3 0 | 3 3 0 | y 1 -inf inf one-sided",
+             "7 3 0 | 7 3 0 | y 0 -inf inf one-sided"}}),
     [](const ::testing::TestParamInfo<HandCase>& row) {
       std::string name;
       for (const char* c = row.param.name; *c != '\0'; ++c) name += *c == ' ' ? '_' : *c;
