@@ -43,8 +43,18 @@ TExactRangeEnd End(const TRangeEnd& end) {
   return converted;
 }
 
-TExactRanging Converted(const TRanging& ranging) {
+TExactRanging Converted(const TExactProblem& problem, const std::vector<int>& basis,
+                        const TRanging& ranging) {
   TExactRanging converted;
+  for (const std::vector<mpq_class>& row : problem.A) converted.A.push_back(Values(row));
+  converted.b = Values(problem.b);
+  converted.c = Values(problem.c);
+  converted.basis = basis;
+  for (const std::vector<mpq_class>& row : ranging.tableau) {
+    converted.tableau.push_back(Values(row));
+  }
+  converted.values = Values(ranging.values);
+  converted.reducedCosts = Values(ranging.reducedCosts);
   converted.present = true;
   converted.degenerate = ranging.degenerate;
   for (const TCostRange& range : ranging.costs) {
@@ -118,7 +128,7 @@ TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& requ
       reply.objective = Value(answer.objective);
       reply.x = Values(answer.x);
       reply.y = Values(answer.y);
-      if (request.ranging) reply.ranging = Converted(ranging);
+      if (request.ranging) reply.ranging = Converted(problem, answer.basis, ranging);
       break;
     case TExactStatus::Infeasible:
       reply.y = Values(answer.y);

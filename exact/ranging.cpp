@@ -134,6 +134,11 @@ TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
   }
 
   TRanging ranging;
+  ranging.values = xB;
+  ranging.reducedCosts = d;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (rowOf[j + 1] >= 0) ranging.reducedCosts[j] = 0;
+  }
   for (const mpq_class& value : xB) {
     if (value == 0) ranging.degenerate = true;
   }
@@ -219,5 +224,6 @@ TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
     if (haveUp && up == 0) range.upFinite = ExtremeDual(p, z, i, true, range.up);
     if (haveDown && down == 0) range.downFinite = ExtremeDual(p, z, i, false, range.down);
   }
+  ranging.tableau = alpha;
   return ranging;
 }

@@ -56,6 +56,11 @@ struct TRanging {
                                   // redundant equations count too)
   std::vector<TCostRange> costs;  // per variable
   std::vector<TRhsRange> rhs;     // per equation as read
+  // The final tableau at the basis: B^-1 A (a row per basis position), B^-1 b, and the reduced
+  // costs c - A^T y (0 for the basic columns).
+  std::vector<std::vector<mpq_class>> tableau;
+  std::vector<mpq_class> values;
+  std::vector<mpq_class> reducedCosts;
 };
 
 // RangeOptimum: the ranges at `basis` (basic columns in basis order, m of them, n + e being

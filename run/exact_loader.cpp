@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -52,8 +53,28 @@ TExactRangeEnd EndOf(const TExactModuleRangeEnd& end) {
   return converted;
 }
 
+// A matrix by rows of `columns` entries.
+std::vector<std::vector<TExactValue>> RowsOf(const TExactModuleValues& values, int columns) {
+  std::vector<std::vector<TExactValue>> rows;
+  const std::vector<TExactValue> all = ValuesOf(values);
+  if (columns <= 0) return rows;
+  const auto width = static_cast<std::size_t>(columns);
+  for (std::size_t k = 0; k + width <= all.size(); k += width) {
+    rows.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(k),
+                      all.begin() + static_cast<std::ptrdiff_t>(k + width));
+  }
+  return rows;
+}
+
 TExactRanging RangingOf(const TExactModuleRanging& ranging) {
   TExactRanging converted;
+  converted.A = RowsOf(ranging.A, ranging.columns);
+  converted.b = ValuesOf(ranging.b);
+  converted.c = ValuesOf(ranging.c);
+  converted.basis.assign(ranging.basis, ranging.basis + ranging.basisCount);
+  converted.tableau = RowsOf(ranging.tableau, ranging.columns);
+  converted.values = ValuesOf(ranging.values);
+  converted.reducedCosts = ValuesOf(ranging.reducedCosts);
   converted.present = ranging.present != 0;
   converted.degenerate = ranging.degenerate != 0;
   for (int k = 0; k < ranging.costCount; ++k) {

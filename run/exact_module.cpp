@@ -41,8 +41,27 @@ void Fill(TExactModuleRangeEnd& target, const TExactRangeEnd& end) {
   Fill(target.objective, end.objective);
 }
 
+// A matrix by rows into one list.
+void Fill(TExactModuleValues& target, const std::vector<std::vector<TExactValue>>& rows) {
+  std::vector<TExactValue> all;
+  for (const std::vector<TExactValue>& row : rows) all.insert(all.end(), row.begin(), row.end());
+  Fill(target, all);
+}
+
 void Fill(TExactModuleRanging& target, const TExactRanging& ranging) {
   target.present = ranging.present ? 1 : 0;
+  target.columns = static_cast<int>(ranging.c.size());
+  Fill(target.A, ranging.A);
+  Fill(target.b, ranging.b);
+  Fill(target.c, ranging.c);
+  if (!ranging.basis.empty()) {
+    target.basis = static_cast<int*>(std::calloc(ranging.basis.size(), sizeof(int)));
+    if (target.basis == nullptr) throw std::bad_alloc();
+    for (const int column : ranging.basis) target.basis[target.basisCount++] = column;
+  }
+  Fill(target.tableau, ranging.tableau);
+  Fill(target.values, ranging.values);
+  Fill(target.reducedCosts, ranging.reducedCosts);
   target.degenerate = ranging.degenerate ? 1 : 0;
   if (!ranging.costs.empty()) {
     target.costs = static_cast<TExactModuleCostRange*>(
@@ -73,6 +92,8 @@ void Fill(TExactModuleRanging& target, const TExactRanging& ranging) {
   }
 }
 
+void Free(TExactModuleValues& values);
+
 void Free(TExactModuleRangeEnd& end) {
   std::free(end.value.text);
   std::free(end.objective.text);
@@ -93,6 +114,13 @@ void Free(TExactModuleRanging& ranging) {
     std::free(row.up.text);
   }
   std::free(ranging.rhs);
+  Free(ranging.A);
+  Free(ranging.b);
+  Free(ranging.c);
+  std::free(ranging.basis);
+  Free(ranging.tableau);
+  Free(ranging.values);
+  Free(ranging.reducedCosts);
   ranging = TExactModuleRanging{};
 }
 

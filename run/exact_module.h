@@ -65,6 +65,15 @@ struct TExactModuleRanging {
   int costCount;
   TExactModuleRhsRange* rhs;
   int rhsCount;
+  int columns;           // n: the row length of A and of the tableau (by rows)
+  TExactModuleValues A;  // m * n
+  TExactModuleValues b;
+  TExactModuleValues c;
+  int* basis;
+  int basisCount;
+  TExactModuleValues tableau;  // m * n
+  TExactModuleValues values;
+  TExactModuleValues reducedCosts;
 };
 
 // TExactReply. All storage belongs to the module and is given back with SimplexExactRelease.

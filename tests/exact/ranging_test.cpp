@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
             {1, 2, 5},
             true,
             {"inf | 0 -1 3", "inf | 0 -1 4", "-1 -2 3 | inf", "-1 -2 4 | inf", "-1 -2 3 | inf"},
-            {"0 -1 1 | 1 -2 5 | y -1 -1 0", "0 -1 2 | 1 -2 5 | y -1 -1 0",
-             "2 -2 5 | inf | y 0 -1 0"}},
+            {"0 -1 1 | 1 -2 5 | y -1 -1 0 one-sided", "0 -1 2 | 1 -2 5 | y -1 -1 0 one-sided",
+             "2 -2 5 | inf | y 0 -1 0 one-sided"}},
         // The third equation is the sum of the first two (its artificial column stays basic):
         // the optimum (0, 2, 1), x2 = b1 / 2, x3 = b2 - b1 / 2. Moving one b(i) of the three
         // alone leaves no feasible point, so each range is the point b(i) and the prices on
