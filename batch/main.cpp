@@ -24,6 +24,7 @@
 #include "batch/file_run.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "report/report.h"
 #include "run/exact_loader.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr const char* Help =
     "                 und mit seinem geprüften Zertifikat ausgeben\n"
     "  --ranging      wie --exact, dazu mit --json die exakte Sensitivitätsanalyse des\n"
     "                 Optimums im Feld \"ranging\" (Bereiche der Kosten und rechten Seiten)\n"
+    "  --report DIR   je Datei einen Bericht DIR/NAME.html (Problem, Ergebnis mit\n"
+    "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild); wie --ranging\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
     "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
     "  -              als PROBLEMDATEI: das Problem von der Standardeingabe lesen; ein\n"
@@ -64,8 +67,9 @@ constexpr const char* Help =
 struct TOptions {
   bool json = false;
   bool exact = false;
-  bool ranging = false;   // --ranging: the exact answer with its sensitivity analysis
-  std::string logFolder;  // --log-dir: the folder of the run logs; empty: next to each file
+  bool ranging = false;      // --ranging: the exact answer with its sensitivity analysis
+  std::string reportFolder;  // --report: the folder of the HTML reports; empty: none
+  std::string logFolder;     // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
 };
 
@@ -157,6 +161,46 @@ class TRangingSolver final : public IExactSolver {
   IExactSolver& inner_;
 };
 
+// --report DIR: DIR must be a folder; the report needs the exact answer and its ranging.
+bool TakeReportFolder(const char* folder, TOptions& options) {
+  std::error_code failed;
+  if (folder == nullptr) {
+    std::fputs("simplex-batch: --report braucht einen Ordner\n", stderr);
+    return false;
+  }
+  if (!std::filesystem::is_directory(folder, failed)) {
+    std::fprintf(stderr, "simplex-batch: %s: kein Ordner für die Berichte\n", folder);
+    return false;
+  }
+  options.reportFolder = folder;
+  options.exact = true;
+  options.ranging = true;
+  return true;
+}
+
+// Writes the report of `run` as FOLDER/NAME.html (NAME the file's name, "stdin" for "-").
+// False, with the reason on standard error, when it cannot be written.
+bool WriteReport(const std::string& folder, const std::string& file, const TFileRun& run) {
+  const std::string name =
+      file == "-" ? std::string("stdin") : std::filesystem::path(file).filename().string();
+  const std::string path = folder + "/" + name + ".html";
+  TReportInput input;
+  input.fileName = ValidUtf8(file);
+  input.runOutcome = FloatOutcome(run);
+  input.errorText = ValidUtf8(run.errorText);
+  if (run.exact) input.exact = &*run.exact;
+  const std::string html = ReportHtml(input);
+  errno = 0;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) {
+    std::fprintf(stderr, "simplex-batch: %s: Bericht nicht geschrieben: %s\n", path.c_str(),
+                 ErrorBoxText(EInOutError(errno != 0 ? errno : EIO).Message()).c_str());
+  }
+  return written;
+}
+
 // The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
 // else LANG (the first one set and not empty).
 const char* NumericLocaleName() {
@@ -206,6 +250,12 @@ int main(int argc, char* argv[]) {
     } else if (arg == "--ranging") {
       options.exact = true;
       options.ranging = true;
+    } else if (arg == "--report" || arg.rfind("--report=", 0) == 0) {
+      if (!TakeReportFolder(arg == "--report" ? (k + 1 < argc ? argv[++k] : nullptr) : argv[k] + 9,
+                            options)) {
+        std::fputs(Usage, stderr);
+        return 2;
+      }
     } else if (arg == "--log-dir" || arg.rfind("--log-dir=", 0) == 0) {
       if (arg == "--log-dir" && k + 1 == argc) {
         std::fputs("simplex-batch: --log-dir braucht einen Ordner\n", stderr);
@@ -278,6 +328,9 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     for (const std::string& warning : run.warnings) {
       std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
+    }
+    if (!options.reportFolder.empty() && !WriteReport(options.reportFolder, file, run)) {
+      status = 1;
     }
     std::string errorText = ErrorDetail(run);
     if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;

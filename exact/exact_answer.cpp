@@ -43,12 +43,7 @@ TExactRangeEnd End(const TRangeEnd& end) {
   return converted;
 }
 
-TExactRanging Converted(const TExactProblem& problem, const std::vector<int>& basis,
-                        const TRanging& ranging) {
-  TExactRanging converted;
-  for (const std::vector<mpq_class>& row : problem.A) converted.A.push_back(Values(row));
-  converted.b = Values(problem.b);
-  converted.c = Values(problem.c);
+void Convert(TExactRanging& converted, const std::vector<int>& basis, const TRanging& ranging) {
   converted.basis = basis;
   for (const std::vector<mpq_class>& row : ranging.tableau) {
     converted.tableau.push_back(Values(row));
@@ -72,7 +67,6 @@ TExactRanging Converted(const TExactProblem& problem, const std::vector<int>& ba
     if (range.upFinite) row.up = Value(range.up);
     converted.rhs.push_back(row);
   }
-  return converted;
 }
 
 void SetError(TExactReply& reply, const std::exception& error) {
@@ -118,6 +112,12 @@ TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& requ
     SetError(reply, error);
     return reply;
   }
+  if (request.ranging) {
+    // The problem as read, for every outcome.
+    for (const std::vector<mpq_class>& row : problem.A) reply.ranging.A.push_back(Values(row));
+    reply.ranging.b = Values(problem.b);
+    reply.ranging.c = Values(problem.c);
+  }
   reply.outcome = ExactOutcome(answer.status);
   reply.proven = reply.outcome == request.floatOutcome &&
                  (reply.outcome != TRunOutcome::Optimal || answer.fromFloatBasis);
@@ -128,7 +128,7 @@ TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& requ
       reply.objective = Value(answer.objective);
       reply.x = Values(answer.x);
       reply.y = Values(answer.y);
-      if (request.ranging) reply.ranging = Converted(problem, answer.basis, ranging);
+      if (request.ranging) Convert(reply.ranging, answer.basis, ranging);
       break;
     case TExactStatus::Infeasible:
       reply.y = Values(answer.y);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-// simplex-batch with `args` (names without quotes or blanks) in `dir`: its JSON lines.
+// simplex-batch with `args` (a shell's words) in `dir`: its JSON lines.
 std::vector<TJson> RunJson(const TTempDir& dir, const std::string& args, int& exitCode) {
   const std::string command =
       "cd '" + dir.Path() + "' && LC_ALL=C '" SIMPLEX_BATCH "' " + args + " > out.json 2> err.txt";
@@ -78,6 +79,62 @@ TEST(BatchRangingTest, ReportsTheExactRangesOfAnOptimum) {
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_FALSE(plain[0].contains("ranging"));
   EXPECT_EQ(plain[0]["exact"], fractions["exact"]);
+}
+
+// The tags of `html` nest properly (void elements and "/>" aside); an empty text when they do,
+// else where they first do not.
+std::string NestingFault(const std::string& html) {
+  std::vector<std::string> open;
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 2, "<!") == 0) continue;
+    const std::size_t end = html.find('>', at);
+    if (end == std::string::npos) return "unclosed tag at " + std::to_string(at);
+    const bool closing = html[at + 1] == '/';
+    const std::size_t nameStart = at + (closing ? 2 : 1);
+    const std::size_t nameEnd = html.find_first_of(" >/", nameStart);
+    const std::string name = html.substr(nameStart, nameEnd - nameStart);
+    if (closing) {
+      if (open.empty() || open.back() != name) return "</" + name + "> at " + std::to_string(at);
+      open.pop_back();
+    } else if (html[end - 1] != '/' && name != "meta" && name != "br") {
+      open.push_back(name);
+    }
+  }
+  return open.empty() ? "" : "<" + open.back() + "> left open";
+}
+
+// --report: one page per file, named after it, with the problem, the exact answer and its
+// ranges in fractions, the picture, and the file's name escaped.
+TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
+  const TTempDir dir;
+  WriteBytes(dir.File("a&b<c>.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  WriteBytes(dir.File("empty.txt"), "2 1\n1 1\n-1 1\n0\n");
+  std::filesystem::create_directory(dir.File("pages"));
+
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages 'a&b<c>.txt' empty.txt", exitCode);
+
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+  const std::string page = ReadBytes(dir.File("pages/a&b<c>.txt.html"));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de\">", 0), 0u);
+  EXPECT_EQ(NestingFault(page), "");
+  EXPECT_NE(page.find("Bericht zu a&amp;b&lt;c&gt;.txt</h1>"), std::string::npos);
+  EXPECT_EQ(page.find("a&b"), std::string::npos);
+  for (const char* forbidden : {"<script", "src=", "href=", "url("}) {
+    EXPECT_EQ(page.find(forbidden), std::string::npos) << forbidden;
+  }
+  // The formula, the optimum, the certificate's sum, a cost range and the tableau's entries.
+  for (const char* part : {"x<sub>1</sub> + 2\u00b7x<sub>2</sub> \u2212 x<sub>3</sub> = 4",
+                           "z = <b>7/3</b>", "b\u00b7y = 4\u00b7(1/3) + 3\u00b7(1/3) = 7/3",
+                           "<td class=\"l\">c<sub>1</sub></td><td>1</td><td>ja</td>"
+                           "<td>1/2</td><td>2</td><td>2</td><td>3</td>",
+                           "<td>\u22122/3</td>", "<svg", "Optimum</text>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  const std::string empty = ReadBytes(dir.File("pages/empty.txt.html"));
+  EXPECT_EQ(NestingFault(empty), "");
+  EXPECT_NE(empty.find("Der zulässige Bereich ist <b>leer</b>"), std::string::npos);
+  EXPECT_EQ(empty.find("Sensitivitätsanalyse"), std::string::npos);
 }
 
 }  // namespace
