@@ -69,7 +69,7 @@ TAcceptanceTest::TAcceptanceTest(const TMatrix& A, TCount m, TCount n, const TRo
 }
 
 bool TAcceptanceTest::Holds(int count, const TIndexList& column, const TColVector& value,
-                            bool withB, TReal residualSlack) const {
+                            TReal residualSlack) const {
   TReal xMax = 0;
   for (int k = 1; k <= count; ++k) {
     if (column(k) < 1 || column(k) > n_) return false;
@@ -80,7 +80,7 @@ bool TAcceptanceTest::Holds(int count, const TIndexList& column, const TColVecto
   }
   for (int i = 1; i <= m_; ++i) {
     const std::size_t rowStart = static_cast<std::size_t>(i - 1) * n_;
-    const TReal rhs = withB ? b_(i) : 0;
+    const TReal rhs = b_(i);
     TReal sum = 0;
     TReal scale = std::fabs(rhs);
     for (int k = 1; k <= count; ++k) {
@@ -99,7 +99,7 @@ bool TAcceptanceTest::ValuesHold(TCount mBasis, const TIndexList& basisList, con
                                  TReal residualSlack) const {
   TColVector value;
   for (int k = 1; k <= mBasis; ++k) value(k) = xB(k);
-  return Holds(mBasis, basisList, value, true, residualSlack);
+  return Holds(mBasis, basisList, value, residualSlack);
 }
 
 bool TAcceptanceTest::SolveOnAllEquations(TCount mBasis, const TIndexList& basisList,
@@ -207,6 +207,41 @@ bool TAcceptanceTest::SettleValues(const TMatrix& A, TCount m, const TRowVector&
   return true;
 }
 
+bool TAcceptanceTest::WithinOwnRounding(const TMatrix& A, TCount m, const TRowVector& b,
+                                        const TColVector& c, const TIndexList& basisList,
+                                        const TInverse& fresh) const {
+  // The basis's own values, fresh from its inverse and refined once, and nu(k) = sum_l
+  // |Binv(k, l)| |b(l)|, the size of the terms that make up value k.
+  TRowVector x;
+  TReal unused = 0;
+  ComputeBasicValues(fresh, m, b, c, basisList, x, unused);
+  RefineBasicValues(A, m, b, c, basisList, fresh, x, unused);
+  TRowVector nu;
+  for (int k = 1; k <= m; ++k) {
+    TReal size = 0;
+    for (int l = 1; l <= m; ++l) size = std::fabs(fresh(k, l)) * std::fabs(b(l)) + size;
+    nu(k) = size;
+    if (!(x(k) >= -NegativeSlack * size)) return false;
+  }
+  for (int i = 1; i <= m_; ++i) {
+    const std::size_t rowStart = static_cast<std::size_t>(i - 1) * n_;
+    TReal sum = 0;
+    TReal scale = std::fabs(b_(i));
+    TReal noise = 0;
+    for (int k = 1; k <= m; ++k) {
+      const TReal a = rows_[rowStart + basisList(k) - 1];
+      const TReal term = a * x(k);
+      sum = term + sum;
+      scale = std::fabs(term) + scale;
+      noise = std::fabs(a) * nu(k) + noise;
+    }
+    if (!(std::fabs(sum - b_(i)) <= OwnRounding * (scale + noise))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TAcceptanceTest::Optimum(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
                               const TIndexList& basisList, const TIndexList& nonbasisList,
                               TRowVector& xB, TReal& z, bool& valuesHold) const {
@@ -215,6 +250,7 @@ bool TAcceptanceTest::Optimum(const TMatrix& A, TCount m, const TRowVector& b, c
     const TZeroedPtr<TInverse> fresh = FreshInverse(A, m, basisList);
     if (!fresh) return false;
     valuesHold = SettleValues(A, m, b, c, basisList, *fresh, xB, z);
+    if (!valuesHold || !WithinOwnRounding(A, m, b, c, basisList, *fresh)) return false;
     TRowVector pi;
     ComputeMultipliers(*fresh, m, c, basisList, pi);
     const int K = n_ - m;
@@ -230,78 +266,5 @@ bool TAcceptanceTest::Optimum(const TMatrix& A, TCount m, const TRowVector& b, c
       if (!PositivePrice(price, terms)) return false;
     }
     return valuesHold;
-  });
-}
-
-bool TAcceptanceTest::Empty(const TMatrix& A, TCount m, const TRowVector& b,
-                            const TIndexList& basisList, const TIndexList& nonbasisList) const {
-  return Guarded([&] {
-    const TZeroedPtr<TInverse> fresh = FreshInverse(A, m, basisList);
-    if (!fresh) return false;
-    TColVector cPhase1;
-    for (int j = 1; j <= n_ + m; ++j) cPhase1(j) = j > n_ ? 1 : 0;
-    // The residue: the artificial values of the basis, fresh and refined, must all be >= 0 but
-    // for rounding and sum to phase 1's threshold or more.
-    TRowVector xB;
-    TReal z = 0;
-    ComputeBasicValues(*fresh, m, b, cPhase1, basisList, xB, z);
-    for (int step = 1; step <= RefinementSteps; ++step) {
-      RefineBasicValues(A, m, b, cPhase1, basisList, *fresh, xB, z);
-    }
-    TReal xMax = 0;
-    TReal sumAbsB = 0;
-    for (int i = 1; i <= m; ++i) {
-      xMax = std::fmax(xMax, std::fabs(xB(i)));
-      sumAbsB = std::fabs(b(i)) + sumAbsB;
-    }
-    for (int i = 1; i <= m; ++i) {
-      if (!(xB(i) >= -NegativeSlack * xMax)) return false;
-    }
-    if (FeasibleAfterPhase1(z, sumAbsB)) return false;
-    // Its multipliers: pi.A_j < 0 for every nonbasic problem column.
-    TRowVector pi;
-    ComputeMultipliers(*fresh, m, cPhase1, basisList, pi);
-    for (int k = 1; k <= n_; ++k) {
-      const int j = nonbasisList(k);
-      if (j > n_) continue;
-      TReal product = 0;
-      TReal terms = 0;
-      for (int i = 1; i <= m; ++i) {
-        const TReal term = pi(i) * A(i, j);
-        product = term + product;
-        terms = std::fabs(term) + terms;
-      }
-      if (!PositivePrice(-product, terms)) return false;
-    }
-    return true;
-  });
-}
-
-bool TAcceptanceTest::Unbounded(const TMatrix& A, TCount m, const TRowVector& b,
-                                const TColVector& c, const TIndexList& basisList,
-                                const TRowVector& xB, int rayColumn) const {
-  return Guarded([&] {
-    if (rayColumn < 1 || rayColumn > n_) return false;
-    const TZeroedPtr<TInverse> fresh = FreshInverse(A, m, basisList);
-    if (!fresh) return false;
-    TRowVector point = xB;
-    TReal unused = 0;
-    if (!SettleValues(A, m, b, c, basisList, *fresh, point, unused)) return false;
-    TRowVector y;
-    TransformColumn(*fresh, m, A, rayColumn, y);
-    TIndexList support;
-    TColVector ray;
-    TReal cost = c(rayColumn);
-    TReal costTerms = std::fabs(c(rayColumn));
-    for (int k = 1; k <= m; ++k) {
-      support(k) = basisList(k);
-      ray(k) = -y(k);
-      const TReal term = c(basisList(k)) * y(k);
-      cost = cost - term;
-      costTerms = std::fabs(term) + costTerms;
-    }
-    support(m + 1) = static_cast<std::uint8_t>(rayColumn);
-    ray(m + 1) = 1;
-    return ImprovingRay(cost, costTerms) && Holds(m + 1, support, ray, false, AccurateResidual);
   });
 }

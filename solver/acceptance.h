@@ -4,26 +4,22 @@
 // raises: whatever it cannot resolve, a floating-point fault included, is a doubt, and it leaves
 // the floating-point status flags as it found them.
 //
-// Every outcome is judged from one fresh inversion of the final basis, which must be complete
-// (no pivot skipped); tolerances.h has the constants.
-//   optimum     every nonbasic reduced cost, priced with the fresh multipliers, is positive
-//               beyond PriceResolution of its terms (one that is negative or within rounding of
-//               zero is a doubt); the listed values hold (below), as they are or after one step
-//               of iterative refinement with the fresh inverse, which then become the listed
-//               values;
-//   empty       phase 1's multipliers pi, from the fresh inverse of its final basis, are a Farkas
-//               vector: pi.b stands at or above phase 1's threshold and beyond rounding, and
-//               pi.A_j < 0 beyond PriceResolution for every nonbasic problem column j (a column
-//               without any nonzero term has pi.A_j = 0 exactly and passes);
-//   unbounded   the final basis's values hold as for an optimum (a point of the region), and the
-//               ray of the entering column q (1 at q, -y(k) at basisList(k), y its column
-//               transformed by the fresh inverse) is >= 0 as values are, has A.ray = 0 in every
-//               equation as read as values have A.x = b, and costs below -RayCost * sum |c_j
-//               ray_j|.
-// Values hold when every basic column is a problem column, every value is >= -NegativeSlack *
-// max |x|, and every equation as read, those that phase 1 dropped included, misses b_i by at
-// most AccurateResidual * (|b_i| + sum_j |A_ij x_j|) + NegativeSlack * max |x| * sum_k |A_i
-// basisList(k)|.
+// Only an optimum can pass. "Empty" and "unbounded" say that no optimum exists, a claim about
+// every point of the region that rounding cannot prove; they are always decided exactly.
+//
+// An optimum is judged from one fresh inversion of the final basis, which must be complete (no
+// pivot skipped); tolerances.h has the constants. Every nonbasic reduced cost, priced with the
+// fresh multipliers, is positive beyond PriceResolution of its terms (one that is negative or
+// within rounding of zero is a doubt), and the listed values hold, as they are or as settled
+// afresh (SettleValues), which then become the listed values. Values hold when:
+//   - every basic column is a problem column, every value is >= -NegativeSlack * max |x|, and
+//     every equation as read, those that phase 1 dropped included, misses b_i by at most
+//     AccurateResidual * (|b_i| + sum_j |A_ij x_j|), or the noise floor of RoundingResidual;
+//   - and, for the test to pass, the basis's own values, fresh and refined, hold in the
+//     scale-free form of WithinOwnRounding, where each value's room and each row's noise come
+//     from the terms that make up that value, so that a row or a column scaled over many
+//     decades cannot lend its size to the others. (The listed values stay those of the rule
+//     above, which valuesHold reports.)
 
 #include <vector>
 
@@ -41,24 +37,21 @@ class TAcceptanceTest {
                const TIndexList& basisList, const TIndexList& nonbasisList, TRowVector& xB,
                TReal& z, bool& valuesHold) const;
 
-  // The empty region that phase 1 found at basisList (artificial columns n + 1..n + m
-  // included) on A, m, b as phase 1 left them.
-  bool Empty(const TMatrix& A, TCount m, const TRowVector& b, const TIndexList& basisList,
-             const TIndexList& nonbasisList) const;
-
-  // The ray along column rayColumn at the basis basisList with values xB at which phase 2
-  // stopped.
-  bool Unbounded(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
-                 const TIndexList& basisList, const TRowVector& xB, int rayColumn) const;
-
  private:
   // The rule for values below, for x_j = value(k) at j = column(k), k = 1..count, and 0
-  // elsewhere, against A.x = b (withB) or A.x = 0, with residualSlack; false for a column
-  // outside 1..n.
-  bool Holds(int count, const TIndexList& column, const TColVector& value, bool withB,
+  // elsewhere, against A.x = b, with residualSlack; false for a column outside 1..n.
+  bool Holds(int count, const TIndexList& column, const TColVector& value,
              TReal residualSlack) const;
   bool ValuesHold(TCount mBasis, const TIndexList& basisList, const TRowVector& xB,
                   TReal residualSlack) const;
+  // The scale-free rule for the basis itself, on its values fresh from the inverse and refined
+  // once: each value's room and each row's noise come from the size of the terms that make up
+  // that value, nu(k) = sum_l |Binv(k, l)| |b(l)|, not from the largest value, so that scaling
+  // a row or a column changes nothing: x_B(k) >= -NegativeSlack * nu(k), and every equation as
+  // read misses b_i by at most OwnRounding * (|b_i| + sum_k |A_i,B(k) x_B(k)| + sum_k
+  // |A_i,B(k)| nu(k)).
+  bool WithinOwnRounding(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
+                         const TIndexList& basisList, const TInverse& fresh) const;
   // xB of the basis solved by elimination with partial pivoting over every equation as read
   // (so the best-suited equations determine the values, not those phase 1 happened to keep),
   // then three steps of iterative refinement; false, xB unchanged, when the columns are

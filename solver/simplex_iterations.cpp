@@ -437,7 +437,6 @@ void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector&
       optimal = true;
     } else if (choice.r == 0) {
       bounded = false;
-      tally.rayColumn = nonbasisList(choice.q);
     } else {
       ExchangeColumns(A, m, choice.r, choice.q, y, basisList, nonbasisList, reinvertEvery, pivots,
                       Binv, log);

@@ -20,9 +20,10 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
   infeasible = false;
   panel.AddLine("Phase 1 wird gestartet !");
   RunPhase1Traced(A, m, n, bWork, basisList, nonbasisList, Binv, infeasible, log, trace);
-  if (infeasible) {
-    trace.accepted = acceptance.Empty(A, m, bWork, basisList, nonbasisList);
-  } else {
+  // "Empty" and "unbounded" say that no optimum exists, a claim about every point of the
+  // region that rounding cannot prove: the acceptance test never passes them, and they are
+  // decided in exact arithmetic from the basis reached.
+  if (!infeasible) {
     panel.AddLine("Phase 2 wird gestartet !");
     log.WriteLine("Phase 2 wird gestartet !");
     // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
@@ -34,9 +35,8 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
     trace.phase2Exchanges = tally.exchanges;
     trace.cycling = trace.cycling || tally.cycling;
     unbounded = !bounded;
-    trace.accepted = bounded ? acceptance.Optimum(A, m, bWork, c, basisList, nonbasisList, xB, z,
-                                                  trace.valuesHold)
-                             : acceptance.Unbounded(A, m, bWork, c, basisList, xB, tally.rayColumn);
+    trace.accepted = bounded && acceptance.Optimum(A, m, bWork, c, basisList, nonbasisList, xB, z,
+                                                   trace.valuesHold);
   }
   panel.AddLine("Simplex beendet !");
 }

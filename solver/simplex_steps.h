@@ -17,7 +17,6 @@
 struct TIterationTally {
   std::int32_t exchanges = 0;  // "Tausche" exchanges made
   bool cycling = false;        // the smallest-index rule took over (a repeat or 10000 iterations)
-  int rayColumn = 0;           // an unbounded end: the entering column without a row
 };
 
 // xB := Binv.b over rows 1..m, then z := cB.xB with cB(i) = c(basisList(i)).

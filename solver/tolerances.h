@@ -102,6 +102,12 @@ inline constexpr TReal AccurateResidual = 1E-12L;
 // RoundingResidual * max_j |A_ij| * max |x|, but never above ResidualSlack.
 inline constexpr TReal RoundingResidual = 1E-14L;
 
+// The basis's own values, fresh and refined once, miss every equation as read by no more than
+// this fraction of its terms and of the sizes of the terms that make up its values
+// (WithinOwnRounding): about two thousand units of 80-bit rounding, so that two rows parallel to
+// within 1E-14 are told apart.
+inline constexpr TReal OwnRounding = 1E-16L;
+
 // A price (reduced cost, or a Farkas product pi.A_j) has its sign only when it stands out of
 // the rounding of its terms by this fraction of their magnitudes; one within it is a doubt.
 inline constexpr TReal PriceResolution = 1E-12L;

@@ -232,7 +232,7 @@ TCheck Compare(const TProblemData& p, const TOurRun& ours, const TReference& glp
   if (!ourFeasibleX) check.Add(TFault::WrongOptimum, "our solution is not feasible: " + where);
   const long double z = Objective(p, ours.x);
   const long double listing = ListingRounding(p, ours.x);
-  if (std::fabs(ours.zShown - z) > 0.0005L + Scaled(z) + listing) {
+  if (std::fabs(ours.zShown - z) > ours.zShownResolution + Scaled(z) + listing) {
     check.Add(TFault::WrongOptimum,
               Format("the panel shows %.3Lf, the listed solution gives %.15Lg", ours.zShown, z));
   }

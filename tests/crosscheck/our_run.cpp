@@ -25,6 +25,17 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Half a unit in the last digit of a number as the panel writes it: 3 decimals, or one digit, a
+// point, further digits and an exponent ("-8.7E+0041").
+long double ShownResolution(const std::string& text) {
+  const std::size_t e = text.find('E');
+  const std::size_t point = text.find('.');
+  if (e == std::string::npos || point == std::string::npos || point > e) return 0.0005L;
+  const int digits = static_cast<int>(e - point - 1);
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  return 0.5L * std::pow(10.0L, static_cast<long double>(exponent - digits));
+}
+
 bool ParseReal(const std::string& text, long double& value) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return false;
@@ -110,6 +121,7 @@ void CheckPanel(const std::vector<std::string>& lines, const std::string& logNam
              ParseReal(lines[k + 2].substr(PanelZ.size()), run.zShown) &&
              lines[k + 3] == "Dieser wird erreicht bei folgendem Lösungsvektor:") {
     run.outcome = TOutcome::Optimum;
+    run.zShownResolution = ShownResolution(lines[k + 2].substr(PanelZ.size()));
     ParseListing(lines, k + 4, n, run);
   } else {
     run.faults.push_back("the panel does not end with the result of one outcome");

@@ -17,7 +17,10 @@ struct TOurRun {
   int ioCode = 0;             // the code of an EInOutError
   bool outcomeShown = false;  // whether the panel ends with the result of one outcome
   TOutcome outcome = TOutcome::Optimum;
-  long double zShown = 0;      // the objective value of the panel (3 decimals)
+  long double zShown = 0;  // the objective value of the panel (3 decimals)
+  // Half a unit in the last digit the panel shows: 0.0005, or in the exponent form of
+  // magnitudes from 2^120 up ("-8.7E+0041") that of its last mantissa digit.
+  long double zShownResolution = 0.0005L;
   std::vector<long double> x;  // the listed solution, x[j - 1] for variable j
   long double phase1Z = -1;    // the last objective value of phase 1 in the run log (2 decimals)
   // A run ended at the iteration cap: the phase it was in, its iteration reports in that

@@ -98,27 +98,6 @@ TEST(AcceptOptimumTest, ListsSettledValuesAndTellsWhetherTheyHold) {
   EXPECT_NEAR(static_cast<double>(run.xB(1)), static_cast<double>(Exact), 1E-15);
 }
 
-TEST(AcceptOptimumTest, AdmitsNegativeValuesOfRoundingSizeOnly) {
-  // x1 = 1, x2 = -below with the basis {1, 2}; x3 (cost 1, no entries) is priced 1. x2 may lie
-  // below 0 by 1E-12 * max |x| at most; fresh values are the same.
-  for (const TReal below : {1E-13L, 1E-11L}) {
-    TOptimumCase run;
-    run.m = 2;
-    run.n = 3;
-    run.A(1, 1) = 1;
-    run.A(2, 2) = 1;
-    run.b(1) = 1;
-    run.b(2) = -below;
-    run.c(3) = 1;
-    run.basisList(1) = 1;
-    run.basisList(2) = 2;
-    run.nonbasisList(1) = 3;
-    run.xB(1) = 1;
-    run.xB(2) = -below;
-    EXPECT_EQ(run.Judge(), below < 1E-12L) << static_cast<double>(below);
-  }
-}
-
 TEST(AcceptOptimumTest, ChecksEquationsThatPhase1Dropped) {
   // x = 1 and 1E11 x = 99999999999 as read: phase 1 keeps only the second equation, whose
   // solution x = 0.99999999999 misses the first by 1E-11, beyond 1E-12 of its scale.
@@ -157,86 +136,55 @@ TEST(AcceptOptimumTest, DoubtsABasisWhoseFreshInversionSkipsAPivotOrFaults) {
   EXPECT_FALSE(huge.Judge());
 }
 
-// Phase 1's end on x1 + x2 = 1, x1 + x2 = 3 (as read, after the set-up: artificial columns 3, 4):
-// the basis {1, 4} has x1 = 1 and the residue 2 in equation 2; pi = (-1, 1) is a Farkas vector:
-// pi.A_2 = 0 for the nonbasic x2, which leaves its sign unresolved; with x2's column (1, 0.5) it
-// is -0.5.
-TEST(AcceptEmptyTest, PassesAResidueWithMultipliersThatProveIt) {
-  for (const TReal a22 : {0.5L, 1.0L}) {
-    TMatrix A;
-    A(1, 1) = 1;
-    A(1, 2) = 1;
-    A(2, 1) = 1;
-    A(2, 2) = a22;
-    A(1, 3) = 1;
-    A(2, 4) = 1;
-    TRowVector b;
-    b(1) = 1;
-    b(2) = 3;
-    const TAcceptanceTest test(A, 2, 2, b);
-    TIndexList basisList;
-    basisList(1) = 1;
-    basisList(2) = 4;
-    TIndexList nonbasisList;
-    nonbasisList(1) = 2;
-    nonbasisList(2) = 3;
-    ClearFpFlags();
-    EXPECT_EQ(test.Empty(A, 2, b, basisList, nonbasisList), a22 < 1) << static_cast<double>(a22);
-  }
-}
-
-TEST(AcceptEmptyTest, DoubtsAResidueBelowTheThreshold) {
-  // x1 = 1 and x1 = 1 + 1E-12 (artificial columns 2, 3) at the basis {1, 3}: the residue 1E-12
-  // lies below Eps.
-  TMatrix A;
-  A(1, 1) = 1;
-  A(2, 1) = 1;
-  A(1, 2) = 1;
-  A(2, 3) = 1;
-  TRowVector b;
-  b(1) = 1;
-  b(2) = 1 + 1E-12L;
-  const TAcceptanceTest test(A, 2, 1, b);
-  TIndexList basisList;
-  basisList(1) = 1;
-  basisList(2) = 3;
-  TIndexList nonbasisList;
-  nonbasisList(1) = 2;
-  ClearFpFlags();
-  EXPECT_FALSE(test.Empty(A, 2, b, basisList, nonbasisList));
-}
-
-// min -x2 subject to x1 - x2 = 1 from the basis {1} (x1 = 1): column 2 is a ray (1, 1) of cost -1.
-TEST(AcceptUnboundedTest, PassesAPointAndARayAndDoubtsTheRest) {
+// A value below zero passes only by the rounding of its own terms, nu(k) = sum_l |Binv(k, l)|
+// |b(l)|, not by 1E-12 of the largest value: a column scaled over many decades must not lend its
+// size to the others. Basis {1, 2} with x1 = 1E8 (column 1E-8 in row 1, `a21` in row 2),
+// x2 = 1 - a21 x1 in row 2, x3 (cost 1, no entries) priced 1.
+TEST(AcceptOptimumTest, AdmitsNegativeValuesOfTheRoundingOfTheirOwnTermsOnly) {
   struct Row {
     const char* name;
-    TReal a12;
-    TReal c2;
-    TReal x1;
+    TReal a21;
+    TReal b2;
+    TReal x2;
     bool pass;
   };
-  for (const Row& row : {Row{"ray", -1, -1, 1, true},
-                         // x1 - 0 x2 = 1: the direction costs -1 but (0, 1) is a ray only of
-                         // cost c2; with c2 = 0 it does not lower the objective.
-                         Row{"zero_cost", -1, 0, 1, false},
-                         // x1 + x2 = 1: y = 1 > 0, the direction leaves the region.
-                         Row{"blocked", 1, -1, 1, false}}) {
+  for (const Row& row : {// x2 = 0 from 1 - 1: rounding noise of its terms' size 2 passes.
+                         Row{"cancellation_noise", 1E-8L, 1, -1E-13L, true},
+                         // x2 = -1E-13 and -1E-9 exactly: negative, however small beside x1.
+                         Row{"negative_1e-13", 0, -1E-13L, -1E-13L, false},
+                         Row{"negative_1e-9", 0, -1E-9L, -1E-9L, false}}) {
     SCOPED_TRACE(row.name);
-    TMatrix A;
-    A(1, 1) = 1;
-    A(1, 2) = row.a12;
-    TRowVector b;
-    b(1) = 1;
-    TColVector c;
-    c(2) = row.c2;
-    const TAcceptanceTest test(A, 1, 2, b);
-    TIndexList basisList;
-    basisList(1) = 1;
-    TRowVector xB;
-    xB(1) = row.x1;
-    ClearFpFlags();
-    EXPECT_EQ(test.Unbounded(A, 1, b, c, basisList, xB, 2), row.pass);
+    TOptimumCase run;
+    run.m = 2;
+    run.n = 3;
+    run.A(1, 1) = 1E-8L;
+    run.A(2, 1) = row.a21;
+    run.A(2, 2) = 1;
+    run.b(1) = 1;
+    run.b(2) = row.b2;
+    run.c(3) = 1;
+    run.basisList(1) = 1;
+    run.basisList(2) = 2;
+    run.nonbasisList(1) = 3;
+    run.xB(1) = 1E8L;
+    run.xB(2) = row.x2;
+    EXPECT_EQ(run.Judge(), row.pass);
   }
+}
+
+// "Empty" and "unbounded" are never passed: they are decided exactly.
+TEST(AcceptanceTest, NeverPassesAnEmptyRegionOrAnUnboundedObjective) {
+  TProblem empty(2, 2, {{1, 1, 1}, {1, 1, 3}}, {1, 1});
+  Solve(empty.w);
+  EXPECT_TRUE(empty.w.infeasible);
+  EXPECT_FALSE(empty.w.trace.accepted);
+  TProblem unbounded(1, 2, {{1, -1, 1}}, {0, -1});
+  Solve(unbounded.w);
+  EXPECT_TRUE(unbounded.w.unbounded);
+  EXPECT_FALSE(unbounded.w.trace.accepted);
+  TProblem optimum(1, 2, {{1, 1, 1}}, {1, 2});
+  Solve(optimum.w);
+  EXPECT_TRUE(optimum.w.trace.accepted);
 }
 
 }  // namespace
