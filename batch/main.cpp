@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,7 +182,8 @@ bool TakeReportFolder(const char* folder, TOptions& options) {
 
 // Writes the report of `run` as FOLDER/NAME.html (NAME the file's name, "stdin" for "-").
 // False, with the reason on standard error, when it cannot be written.
-bool WriteReport(const std::string& folder, const std::string& file, const TFileRun& run) {
+bool WriteReport(const std::string& folder, const std::string& logFolder, const std::string& file,
+                 const TFileRun& run) {
   const std::string name =
       file == "-" ? std::string("stdin") : std::filesystem::path(file).filename().string();
   const std::string path = folder + "/" + name + ".html";
@@ -189,6 +192,17 @@ bool WriteReport(const std::string& folder, const std::string& file, const TFile
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
   if (run.exact) input.exact = &*run.exact;
+  // The run log, where RunArgument had it written.
+  std::string log;
+  if (!logFolder.empty()) {
+    log = logFolder + "/" + (file == "-" ? std::string("stdin") : name) + ".out";
+  } else if (file != "-") {
+    log = run.path + ".out";
+  }
+  if (!log.empty() && !run.path.empty()) {
+    std::ifstream in(log, std::ios::binary);
+    input.runLog = ValidUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
   const std::string html = ReportHtml(input);
   errno = 0;
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -329,7 +343,8 @@ int main(int argc, char* argv[]) {
     for (const std::string& warning : run.warnings) {
       std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
     }
-    if (!options.reportFolder.empty() && !WriteReport(options.reportFolder, file, run)) {
+    if (!options.reportFolder.empty() &&
+        !WriteReport(options.reportFolder, options.logFolder, file, run)) {
       status = 1;
     }
     std::string errorText = ErrorDetail(run);

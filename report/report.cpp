@@ -25,6 +25,7 @@ constexpr const char* Style =
     ".hinweis{border-left:4px solid #b35900;padding-left:8px}"
     "section{break-inside:avoid-page}"
     "svg{max-width:100%;height:auto}"
+    "pre{font-size:.75em;white-space:pre-wrap;overflow-wrap:anywhere}"
     "@media print{h2{break-after:avoid}}";
 
 std::string Var(int column, int n) {
@@ -488,6 +489,15 @@ std::string PictureSection(const TExactReply& exact) {
   return html + "</p>" + svg + "</section>";
 }
 
+// The path: the run log's iterations as written (basis, values, reduced costs, exchanges).
+std::string PathSection(const std::string& runLog) {
+  if (runLog.empty()) return "";
+  return "<section><h2>Verlauf</h2><p>Die Iterationen beider Phasen, wie das Protokoll des "
+         "Laufs sie zeigt: Basis und Werte, Nichtbasis und reduzierte Kosten, der Tausch und "
+         "der Zielfunktionswert.</p><pre>" +
+         HtmlEscaped(runLog) + "</pre></section>";
+}
+
 const char* OutcomeTitle(const TReportInput& input) {
   switch (input.runOutcome) {
     case TRunOutcome::Optimal:
@@ -544,5 +554,6 @@ std::string ReportHtml(const TReportInput& input) {
     html += TableauSection(*exact);
   }
   if (haveProblem) html += PictureSection(*exact);
+  html += PathSection(input.runLog);
   return html + "</body></html>\n";
 }

@@ -13,8 +13,9 @@ struct TReportInput {
   std::string fileName;                         // the problem file as given
   TRunOutcome runOutcome = TRunOutcome::Error;  // the float run's end
   std::string errorText;                        // its error, when it ended in one
-  const TExactReply* exact = nullptr;           // the exact answer with its sensitivity analysis
-                                                // (TExactRequest::ranging), when there is one
+  std::string runLog;                  // the run log's text (UTF-8); empty: none was written
+  const TExactReply* exact = nullptr;  // the exact answer with its sensitivity analysis
+                                       // (TExactRequest::ranging), when there is one
 };
 
 // The page.

@@ -128,9 +128,13 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
                            "z = <b>7/3</b>", "b\u00b7y = 4\u00b7(1/3) + 3\u00b7(1/3) = 7/3",
                            "<td class=\"l\">c<sub>1</sub></td><td>1</td><td>ja</td>"
                            "<td>1/2</td><td>2</td><td>2</td><td>3</td>",
-                           "<td>\u22122/3</td>", "<svg", "Optimum</text>"}) {
+                           "<td>\u22122/3</td>", "<svg", "Optimum</text>", "<h2>Verlauf</h2>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
+  // The path is the run log's.
+  const std::string log = ReadBytes(dir.File("a&b<c>.txt.out"));
+  ASSERT_NE(log.find("Tausche"), std::string::npos);
+  EXPECT_NE(page.find("<pre>" + log + "</pre>"), std::string::npos);
   const std::string empty = ReadBytes(dir.File("pages/empty.txt.html"));
   EXPECT_EQ(NestingFault(empty), "");
   EXPECT_NE(empty.find("Der zulässige Bereich ist <b>leer</b>"), std::string::npos);
