@@ -109,10 +109,19 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
   const TTempDir dir;
   WriteBytes(dir.File("a&b<c>.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
   WriteBytes(dir.File("empty.txt"), "2 1\n1 1\n-1 1\n0\n");
+  // 13 equations x(i) + s(i) = 1/3, min -x1 - ... - x13: beyond 12 equations the tableau is
+  // in decimals, and with n - m = 13 there is no picture.
+  std::string wide = "13 26\n";
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 26; ++j) wide += j == i || j == i + 13 ? "3 " : "0 ";
+    wide += "1\n";
+  }
+  for (int j = 0; j < 26; ++j) wide += j < 13 ? "-1 " : "0 ";
+  WriteBytes(dir.File("wide.txt"), wide + "\n");
   std::filesystem::create_directory(dir.File("pages"));
 
   int exitCode = -1;
-  RunJson(dir, "--json --report pages 'a&b<c>.txt' empty.txt", exitCode);
+  RunJson(dir, "--json --report pages 'a&b<c>.txt' empty.txt wide.txt", exitCode);
 
   EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
   const std::string page = ReadBytes(dir.File("pages/a&b<c>.txt.html"));
@@ -139,6 +148,12 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
   EXPECT_EQ(NestingFault(empty), "");
   EXPECT_NE(empty.find("Der zulässige Bereich ist <b>leer</b>"), std::string::npos);
   EXPECT_EQ(empty.find("Sensitivitätsanalyse"), std::string::npos);
+  const std::string widePage = ReadBytes(dir.File("pages/wide.txt.html"));
+  EXPECT_EQ(NestingFault(widePage), "");
+  EXPECT_NE(widePage.find("z = <b>\u221213/3</b>"), std::string::npos);
+  EXPECT_NE(widePage.find("in Dezimalzahlen"), std::string::npos);
+  EXPECT_NE(widePage.find("<td>0,333333333333333</td>"), std::string::npos);
+  EXPECT_EQ(widePage.find("<svg"), std::string::npos);
 }
 
 }  // namespace
