@@ -102,7 +102,8 @@ std::string EscapedBytes(std::string_view bytes) {
 }
 
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter,
-                 const std::string& path, const std::string& logName) {
+                 const std::string& path, const std::string& logName,
+                 IPressConversion* conversion) {
   TFileRun run;
   run.file = file;
   run.path = FullPath(path.empty() ? file : path);
@@ -119,7 +120,7 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
     return run;
   }
   try {
-    RunStartCommand(chooser, panel, focus, state.get(), arbiter, nullptr, &report, logName);
+    RunStartCommand(chooser, panel, focus, state.get(), arbiter, conversion, &report, logName);
     run.state = std::move(state);
   } catch (const EMalformedNumber& malformed) {
     run.errorText = ErrorBoxText(malformed.what());
@@ -220,6 +221,9 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
   }
   if (!run.warnings.empty()) report["warnings"] = run.warnings;
   if (run.exact) report["exact"] = ExactJson(*run.exact);
+  if (run.general) {
+    for (const auto& [key, value] : run.general->items()) report[key] = value;
+  }
   AddRanging(report, run);
   return report;
 }

@@ -15,6 +15,8 @@
 #include "run/exact_access.h"
 #include "solver/workspace.h"
 
+class IPressConversion;  // run/start_command.h
+
 struct TFileRun {
   std::string file;                  // as given
   std::string path;                  // as opened: made absolute, as the window's dialog gives it
@@ -31,6 +33,9 @@ struct TFileRun {
   int ioErrorCode = 0;
   // What a grader should know of a file that was read (missing numbers read as 0), in German.
   std::vector<std::string> warnings;
+  // A file as people write it (LP, MPS; batch/general_file.h): the fields its JSON object adds
+  // (the answer in the terms as written, where a refusal stands); none for the tool's format.
+  std::optional<nlohmann::ordered_json> general;
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
@@ -38,10 +43,12 @@ struct TFileRun {
 // through it, started from the run's final basis when the run completed. Never throws an error
 // of the run: it is kept in errorText. A `path` that is not empty is the file to read in its
 // place (standard input's copy); a `logName` that is not empty the run log's name instead of
-// <path>.out.
+// <path>.out. A `conversion` is the press's way from the chosen file to the problem file it
+// reads (RunStartCommand).
 //   throws  what exact->Solve throws
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr,
-                 const std::string& path = {}, const std::string& logName = {});
+                 const std::string& path = {}, const std::string& logName = {},
+                 IPressConversion* conversion = nullptr);
 
 TRunOutcome FloatOutcome(const TFileRun& run);
 

@@ -2,7 +2,8 @@
 // command on each FILE in turn as if FILE had been chosen in the open-file dialog, starting
 // from an empty output panel; writes FILE.out; prints the panel's lines to standard output
 // (UTF-8, one per line), or with --json one JSON object per file; --exact adds the answer
-// proven in exact rational arithmetic.
+// proven in exact rational arithmetic. LP and MPS files are converted into the standard form
+// first (batch/general_file.h); --convert only writes that conversion.
 // Exit codes: 0 every run completed (optimum, empty feasible region or unbounded objective);
 // 1 an error ended a run (the error box's text on standard error); 2 wrong usage.
 #include <unistd.h>
@@ -24,6 +25,7 @@
 
 #include "batch/exact_text.h"
 #include "batch/file_run.h"
+#include "batch/general_file.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "report/report.h"
@@ -40,6 +42,8 @@ constexpr const char* Help =
     "Löst jede PROBLEMDATEI (Ax=b, c*x->min, x>=0) wie ein Druck auf Start im Fenster:\n"
     "schreibt das Protokoll PROBLEMDATEI.out und gibt die Zeilen des Ausgabefensters aus,\n"
     "bei mehreren Dateien jeweils nach einer Zeile \"==> PROBLEMDATEI <==\".\n"
+    "Dateien auf .lp (CPLEX-LP-Format) und .mps (MPS-Format) werden zuerst exakt in die\n"
+    "Standardform umgeformt; die Lösung folgt auch in den Variablen und Zeilen wie geschrieben.\n"
     "\n"
     "Optionen:\n"
     "  --json         je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der\n"
@@ -52,6 +56,14 @@ constexpr const char* Help =
     "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild); wie --ranging\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
     "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
+    "  --format own|lp|mps\n"
+    "                 jede PROBLEMDATEI in diesem Format lesen, gleich welche Endung sie hat\n"
+    "                 (own: das eigene Format Ax=b)\n"
+    "  --convert DATEI\n"
+    "                 nur umformen: die Standardform der LP- oder MPS-DATEI im eigenen Format\n"
+    "                 auf die Standardausgabe, die Zuordnung ihrer Spalten und Zeilen auf\n"
+    "                 die Standardfehlerausgabe schreiben\n"
+    "  --map DATEI    mit --convert: die Zuordnung in die DATEI schreiben\n"
     "  -              als PROBLEMDATEI: das Problem von der Standardeingabe lesen; ein\n"
     "                 Protokoll (DIR/stdin.out) entsteht nur mit --log-dir\n"
     "  -h, --help     diese Hilfe ausgeben\n"
@@ -66,6 +78,13 @@ constexpr const char* Help =
     "  1  ein Lauf endete mit einem Fehler (die übrigen Dateien werden trotzdem gelöst)\n"
     "  2  falscher Aufruf\n";
 
+// The options for files as people write them (batch/general_file.h).
+struct TGeneralOptions {
+  std::optional<TProblemFormat> format;  // --format; none: by each file's extension
+  std::string convert;                   // --convert FILE
+  std::string mapFile;                   // --map FILE
+};
+
 struct TOptions {
   bool json = false;
   bool exact = false;
@@ -73,6 +92,7 @@ struct TOptions {
   std::string reportFolder;  // --report: the folder of the HTML reports; empty: none
   std::string logFolder;     // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
+  TGeneralOptions general;
 };
 
 // Standard input as the regular file that the reader needs: a copy in the temporary folder,
@@ -130,7 +150,9 @@ class TStdinCopy {
 // `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
 // which reads the file again.
 TFileRun RunArgument(const std::string& file, const std::string& logFolder, const TStdinCopy* copy,
-                     IExactSolver* exact, IExactSolver* arbiter) {
+                     IExactSolver* exact, IExactSolver* arbiter,
+                     std::optional<TProblemFormat> format) {
+  const TProblemFormat read = FormatOfArgument(file, format);
   if (copy != nullptr) {
     if (copy->Code() != 0) {
       TFileRun failed;
@@ -141,12 +163,18 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
       failed.ioErrorCode = copy->Code();
       return failed;
     }
-    return RunFile(file, exact, arbiter, copy->Path(),
-                   logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out");
+    const std::string logName = logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out";
+    if (read != TProblemFormat::Own) {
+      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName);
+    }
+    return RunFile(file, exact, arbiter, copy->Path(), logName);
   }
-  if (logFolder.empty()) return RunFile(file, exact, arbiter);
-  const std::string name = std::filesystem::path(file).filename().string();
-  return RunFile(file, exact, arbiter, {}, logFolder + "/" + name + ".out");
+  const std::string logName =
+      logFolder.empty()
+          ? std::string()
+          : logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
+  if (read != TProblemFormat::Own) return RunGeneralFile(file, read, exact, arbiter, {}, logName);
+  return RunFile(file, exact, arbiter, {}, logName);
 }
 
 // The exact answer through `inner`, with the sensitivity analysis asked for as well.
@@ -246,6 +274,67 @@ void PrintLine(std::string_view line) {
   std::fputc('\n', stdout);
 }
 
+// Reads --format, --convert or --map (with its value as the next argument or after "=") at
+// argv[k]: the number of arguments it took, 0 when argv[k] is none of them, -1 after wrong usage
+// (the message written).
+int ParseGeneralOption(int argc, char* argv[], int k, TGeneralOptions& general) {
+  const std::string_view arg = argv[k];
+  for (const std::string_view name : {"--format", "--convert", "--map"}) {
+    const bool separate = arg == name;
+    if (!separate && arg.rfind(std::string(name) + "=", 0) != 0) continue;
+    if (separate && k + 1 == argc) {
+      std::fprintf(stderr, "simplex-batch: %s braucht einen Wert\n", argv[k]);
+      std::fputs(Usage, stderr);
+      return -1;
+    }
+    const std::string value(separate ? std::string_view(argv[k + 1]) : arg.substr(name.size() + 1));
+    if (name == "--convert") {
+      general.convert = value;
+    } else if (name == "--map") {
+      general.mapFile = value;
+    } else if (value == "own" || value == "lp" || value == "mps") {
+      general.format = value == "own"  ? TProblemFormat::Own
+                       : value == "lp" ? TProblemFormat::Lp
+                                       : TProblemFormat::Mps;
+    } else {
+      std::fprintf(stderr, "simplex-batch: unbekanntes Format %s (own, lp oder mps)\n",
+                   value.c_str());
+      std::fputs(Usage, stderr);
+      return -1;
+    }
+    return separate ? 2 : 1;
+  }
+  return 0;
+}
+
+// simplex-batch --convert FILE [--map MAPFILE] [--format lp|mps]: the exit code.
+int ConvertArgument(const TOptions& options) {
+  const TGeneralOptions& general = options.general;
+  if (general.convert.empty() || !options.files.empty()) {
+    std::fputs(general.convert.empty()
+                   ? "simplex-batch: --map nur zusammen mit --convert\n"
+                   : "simplex-batch: --convert formt genau eine Datei um und löst keine\n",
+               stderr);
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const TProblemFormat format = FormatOfArgument(general.convert, general.format);
+  if (format == TProblemFormat::Own) {
+    std::fprintf(stderr,
+                 "simplex-batch: %s: --convert formt nur LP- und MPS-Dateien um (Endung .lp "
+                 "oder .mps, oder --format lp|mps)\n",
+                 general.convert.c_str());
+    return 2;
+  }
+  if (general.convert != "-") return ConvertCommand(general.convert, format, general.mapFile);
+  const TStdinCopy copy;
+  if (copy.Code() != 0) {
+    std::fprintf(stderr, "simplex-batch: -: %s\n", EInOutError(copy.Code()).Message().c_str());
+    return 1;
+  }
+  return ConvertCommand(copy.Path(), format, general.mapFile);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -288,6 +377,9 @@ int main(int argc, char* argv[]) {
       if (options.logFolder.size() > 1 && options.logFolder.back() == '/') {
         options.logFolder.pop_back();
       }
+    } else if (const int taken = ParseGeneralOption(argc, argv, k, options.general); taken != 0) {
+      if (taken < 0) return 2;
+      k += taken - 1;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(Help, stdout);
       return 0;
@@ -299,6 +391,9 @@ int main(int argc, char* argv[]) {
       std::fputs(Usage, stderr);
       return 2;
     }
+  }
+  if (!options.general.convert.empty() || !options.general.mapFile.empty()) {
+    return ConvertArgument(options);
   }
   if (options.files.empty()) {
     std::fputs(Usage, stderr);
@@ -323,8 +418,9 @@ int main(int argc, char* argv[]) {
   for (const std::string& file : options.files) {
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
-    const TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
-                                     options.exact ? &exactSolver : nullptr, &exactModule);
+    const TFileRun run =
+        RunArgument(file, options.logFolder, stdinCopy.get(),
+                    options.exact ? &exactSolver : nullptr, &exactModule, options.general.format);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced

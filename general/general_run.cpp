@@ -88,6 +88,10 @@ TGeneralAnswer AnswerGeneralFile(const std::string& path, TProblemFormat format,
   answer.maximize = problem.maximize;
   answer.objectiveName = problem.objectiveName;
   answer.outcome = run.outcome;
+  for (const TGeneralVariable& variable : problem.variables) {
+    answer.variableNames.push_back(variable.name);
+  }
+  for (const TGeneralRow& row : problem.rows) answer.rowNames.push_back(row.name);
   const auto status = static_cast<TExactStatus>(run.outcome);
   // Kept equations in order, and the basis as 0-based columns (none artificial).
   std::vector<int> kept;

@@ -47,6 +47,9 @@ struct TGeneralAnswer {
   bool maximize = false;
   std::string objectiveName;
   int outcome = 0;  // of the float run
+  // The names of the variables and the rows as written, in their order (any outcome).
+  std::vector<std::string> variableNames;
+  std::vector<std::string> rowNames;
   // The float run's answer (optimal): objective as written, variables, rows; duals from the
   // final basis (hasDuals false when it has no square nonsingular part).
   long double objective = 0;

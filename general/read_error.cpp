@@ -20,11 +20,13 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 void RaiseSyntaxError(const std::string& fileName, TTextPosition at, const std::string& what) {
   throw EGeneralReadError(BaseName(fileName) + ", Zeile " + std::to_string(at.line) + ", Spalte " +
-                          std::to_string(at.column) + ": " + what);
+                              std::to_string(at.column) + ": " + what,
+                          at.line, at.column);
 }
 
 void RaiseLineError(const std::string& fileName, std::size_t line, const std::string& what) {
-  throw EGeneralReadError(BaseName(fileName) + ", Zeile " + std::to_string(line) + ": " + what);
+  throw EGeneralReadError(BaseName(fileName) + ", Zeile " + std::to_string(line) + ": " + what,
+                          line);
 }
 
 std::string Quoted(std::string_view token) {

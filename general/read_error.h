@@ -12,7 +12,17 @@
 
 class EGeneralReadError : public EError {
  public:
-  using EError::EError;
+  // `line` and `column` (from 1; 0: not known) are where the refusal stands.
+  explicit EGeneralReadError(const std::string& message, std::size_t line = 0,
+                             std::size_t column = 0)
+      : EError(message), line_(line), column_(column) {}
+  const char* Kind() const noexcept override { return "general_read"; }
+  std::size_t Line() const noexcept { return line_; }
+  std::size_t Column() const noexcept { return column_; }
+
+ private:
+  std::size_t line_;
+  std::size_t column_;
 };
 
 // Where a token stands: 1-based line and column.

@@ -94,6 +94,7 @@ struct TStandardForm {
 class EConvertedCapacityError : public EError {
  public:
   using EError::EError;
+  const char* Kind() const noexcept override { return "converted_capacity"; }
 };
 
 // ConvertToStandardForm: the standard form of `problem`, exact.

@@ -33,6 +33,11 @@ class TGeneralPress final : public IPressConversion {
   const TGeneralProblem& Problem() const { return problem_; }
   const TStandardForm& Form() const { return form_; }
   const TFloatOriginal& Answer() const { return answer_; }
+  // The converted problem file that the press read (empty for the tool's own format); it lives
+  // until the next press or the end of this object.
+  const std::string& ConvertedFile() const { return convertedFile_; }
+  // The format the chosen file was read in.
+  TProblemFormat Format() const { return format_; }
 
  private:
   void RemoveConvertedFile();

@@ -19,6 +19,7 @@
 
 #include "platform/locale_settings.h"
 #include "run/exact_loader.h"
+#include "run/general_press.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
 #include "ui/application.h"
@@ -169,7 +170,9 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click() {
   TMemoPanel panel(*ausgabeMemo);
   TButtonFocus focus(*Button1);
-  RunStartCommand(*dlg_DateiOeffnen, panel, focus, nullptr, exactSolver.get());
+  // An LP or MPS file is converted into the standard form first; any other runs as ever.
+  TGeneralPress conversion;
+  RunStartCommand(*dlg_DateiOeffnen, panel, focus, nullptr, exactSolver.get(), &conversion);
 }
 
 void TForm1::RunProblemFile(const QString& path) {
@@ -181,7 +184,8 @@ void TForm1::RunProblemFile(const QString& path) {
   RunEventHandler(this, [this, &chosen] {
     TMemoPanel panel(*ausgabeMemo);
     TButtonFocus focus(*Button1);
-    RunStartCommand(chosen, panel, focus, nullptr, exactSolver.get());
+    TGeneralPress conversion;
+    RunStartCommand(chosen, panel, focus, nullptr, exactSolver.get(), &conversion);
   });
 }
 

@@ -41,9 +41,10 @@ class TMemoPanel : public IOutputPanel {
   bool holdsOneEmptyLine_ = false;
 };
 
-// The open-file dialog: Qt's own file dialog, modal over `owner`, with no file-type filter, no
-// title of its own and no initial folder; the chosen name need not exist, and the dialog can be
-// resized. It offers the name chosen last as its initial name; a cancel keeps that name.
+// The open-file dialog: Qt's own file dialog, modal over `owner`, showing every file (its list
+// of file types begins with all files, then LP and MPS files), no title of its own and no
+// initial folder; the chosen name need not exist, and the dialog can be resized. It offers the name
+// chosen last as its initial name; a cancel keeps that name.
 class TOpenFileDialog : public IFileChooser {
  public:
   explicit TOpenFileDialog(QWidget* owner) : owner_(owner) {}

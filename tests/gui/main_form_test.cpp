@@ -74,6 +74,7 @@ class TMainFormTest : public QObject {
   void PanelIsListOfLines();
   void OpenFileDialogTakesNewNameAndOffersItNextTime();
   void ProblemFileGivenRunsAsIfChosen();
+  void LpFileRunsThroughTheConversion();
   // NOLINTEND(readability-identifier-naming)
 
  private:
@@ -540,6 +541,39 @@ void TMainFormTest::ProblemFileGivenRunsAsIfChosen() {
   });
   form_->Button1->click();
   QCOMPARE(offered, QStringList{QString::fromStdString(problem)});
+}
+
+// An LP file chosen with Start: the panel and the run log as the golden files of simplex-batch
+// show them (the conversion, the run of the standard form, the answer as written). The dialog
+// shows every file as before and offers LP and MPS files to pick out.
+void TMainFormTest::LpFileRunsThroughTheConversion() {
+  TTempDir folder;
+  const std::string problem = folder.File("product_mix.lp");
+  WriteBytes(problem, ReadGolden("product_mix.lp"));
+  chooser_->fileName = problem;
+  form_->Button1->click();
+
+  const std::string expected =
+      ReplaceAll(ReadGolden("product_mix.lp.panel"), "@DIR@", folder.Path());
+  QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
+  QVERIFY(SameText(ReadGolden("product_mix.lp.out"), ReadBytes(problem + ".out")));
+  QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QVERIFY(boxes_.empty());
+
+  form_->dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(form_.get());
+  QStringList filters;
+  QString selected;
+  WhenModalOpens([&](QWidget* modal) {
+    if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
+      filters = fileDialog->nameFilters();
+      selected = fileDialog->selectedNameFilter();
+    }
+    modal->close();
+  });
+  form_->Button1->click();
+  QCOMPARE(filters, (QStringList{"Alle Dateien (*)", "LP-Dateien (*.lp *.LP)",
+                                 "MPS-Dateien (*.mps *.MPS)"}));
+  QCOMPARE(selected, QString("Alle Dateien (*)"));
 }
 
 QTEST_MAIN(TMainFormTest)

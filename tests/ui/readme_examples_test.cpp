@@ -1,6 +1,7 @@
 // The examples of README.md, run as they stand there: the problem file of its "Problem file"
-// section, and every shell session (lines "$ COMMAND" followed by what the command prints) that
-// runs simplex-batch on it.
+// section (as lp1.txt), the LP file of its "LP and MPS files" section (as beispiel.lp), and
+// every shell session (lines "$ COMMAND" followed by what the command prints) that runs
+// simplex-batch on them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -44,13 +45,13 @@ TEST(ReadmeExamplesTest, SessionsPrintWhatTheReadmeShows) {
   const std::vector<TBlock> blocks =
       IndentedBlocks(ReadBytes(std::string(SIMPLEX_SOURCE_DIR) + "/README.md"));
   std::vector<std::string> problem;
+  std::vector<std::string> lpFile;
   for (const TBlock& block : blocks) {
-    if (block.section == "## Problem file") {
-      problem = block.lines;
-      break;
-    }
+    if (block.section == "## Problem file" && problem.empty()) problem = block.lines;
+    if (block.section == "## LP and MPS files" && lpFile.empty()) lpFile = block.lines;
   }
   ASSERT_FALSE(problem.empty()) << "README.md shows no problem file";
+  ASSERT_FALSE(lpFile.empty()) << "README.md shows no LP file";
 
   int sessions = 0;
   for (const TBlock& block : blocks) {
@@ -58,6 +59,7 @@ TEST(ReadmeExamplesTest, SessionsPrintWhatTheReadmeShows) {
     ++sessions;
     const TTempDir dir;
     WriteBytes(dir.File("lp1.txt"), JoinLines(problem));
+    WriteBytes(dir.File("beispiel.lp"), JoinLines(lpFile));
     int lastExitCode = 0;
     std::size_t k = 0;
     while (k < block.lines.size()) {
