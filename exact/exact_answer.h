@@ -65,8 +65,9 @@ struct TExactRanging {
   bool degenerate = false;             // a basic variable is 0
   std::vector<TExactCostRange> costs;  // per variable
   std::vector<TExactRhsRange> rhs;     // per equation as read
-  // The problem as read (A by rows; for every outcome when asked for), the final basis (as TExactAnswer::basis) and its tableau:
-  // B^-1 A by rows (a row per basis position), B^-1 b and the reduced costs.
+  // The problem as read (A by rows; for every outcome when asked for), the final basis (as
+  // TExactAnswer::basis) and its tableau: B^-1 A by rows (a row per basis position), B^-1 b
+  // and the reduced costs.
   std::vector<std::vector<TExactValue>> A;
   std::vector<TExactValue> b;
   std::vector<TExactValue> c;
