@@ -34,12 +34,6 @@ bool TOpenFileDialog::Execute() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setSizeGripEnabled(true);
-  // Every file is shown, as without a filter; the formats that a press converts first can be
-  // picked out.
-  dialog.setNameFilters({QStringLiteral("Alle Dateien (*)"),
-                         QStringLiteral("LP-Dateien (*.lp *.LP)"),
-                         QStringLiteral("MPS-Dateien (*.mps *.MPS)")});
-  dialog.selectNameFilter(QStringLiteral("Alle Dateien (*)"));
   if (!fileName_.isEmpty()) {
     dialog.selectFile(fileName_);
   }

@@ -95,17 +95,9 @@ void TGermanDialogsTest::OpenFileDialogSpeaksGermanAndTakesNewName() {
   const bool confirmed = dialog.Execute();
   texts.replaceInStrings(QStringLiteral("&"), QString());
   texts.sort();
-  // The title and the accept button both read "Öffnen"; the list of file types offers LP and
-  // MPS files after all files.
-  QStringList german{"Öffnen",
-                     "Suchen in:",
-                     "Dateiname:",
-                     "Dateien des Typs:",
-                     "Öffnen",
-                     "Abbrechen",
-                     "Alle Dateien (*)",
-                     "LP-Dateien (*.lp *.LP)",
-                     "MPS-Dateien (*.mps *.MPS)"};
+  // The title and the accept button both read "Öffnen".
+  QStringList german{"Öffnen", "Suchen in:", "Dateiname:",      "Dateien des Typs:",
+                     "Öffnen", "Abbrechen",  "Alle Dateien (*)"};
   german.sort();
   QCOMPARE(texts, german);
   QVERIFY(confirmed);

@@ -545,7 +545,7 @@ void TMainFormTest::ProblemFileGivenRunsAsIfChosen() {
 
 // An LP file chosen with Start: the panel and the run log as the golden files of simplex-batch
 // show them (the conversion, the run of the standard form, the answer as written). The dialog
-// shows every file as before and offers LP and MPS files to pick out.
+// stays as it was, without a file-type filter: every file is shown.
 void TMainFormTest::LpFileRunsThroughTheConversion() {
   TTempDir folder;
   const std::string problem = folder.File("product_mix.lp");
@@ -559,21 +559,6 @@ void TMainFormTest::LpFileRunsThroughTheConversion() {
   QVERIFY(SameText(ReadGolden("product_mix.lp.out"), ReadBytes(problem + ".out")));
   QCOMPARE(QApplication::focusWidget(), form_->Button1);
   QVERIFY(boxes_.empty());
-
-  form_->dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(form_.get());
-  QStringList filters;
-  QString selected;
-  WhenModalOpens([&](QWidget* modal) {
-    if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
-      filters = fileDialog->nameFilters();
-      selected = fileDialog->selectedNameFilter();
-    }
-    modal->close();
-  });
-  form_->Button1->click();
-  QCOMPARE(filters, (QStringList{"Alle Dateien (*)", "LP-Dateien (*.lp *.LP)",
-                                 "MPS-Dateien (*.mps *.MPS)"}));
-  QCOMPARE(selected, QString("Alle Dateien (*)"));
 }
 
 QTEST_MAIN(TMainFormTest)
