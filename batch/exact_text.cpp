@@ -102,3 +102,57 @@ nlohmann::ordered_json ExactJson(const TExactReply& exact) {
   }
   return json;
 }
+
+namespace {
+
+nlohmann::ordered_json Text(bool finite, const TExactValue& value) {
+  return finite ? nlohmann::ordered_json(value.text) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json Column(const TExactRangeEnd& end) {
+  return end.finite && end.variable > 0 ? nlohmann::ordered_json(end.variable)
+                                        : nlohmann::ordered_json(nullptr);
+}
+
+// The ends of a range: "lower", "upper", the optimum at each, and the column named there.
+void AddEnds(nlohmann::ordered_json& json, const TExactRangeEnd& lower, const TExactRangeEnd& upper,
+             const char* lowerName, const char* upperName) {
+  json["lower"] = Text(lower.finite, lower.value);
+  json["upper"] = Text(upper.finite, upper.value);
+  json["objective_lower"] = Text(lower.finite, lower.objective);
+  json["objective_upper"] = Text(upper.finite, upper.objective);
+  json[lowerName] = Column(lower);
+  json[upperName] = Column(upper);
+}
+
+}  // namespace
+
+nlohmann::ordered_json RangingJson(const TExactRanging& ranging) {
+  nlohmann::ordered_json json;
+  json["degenerate"] = ranging.degenerate;
+  nlohmann::ordered_json costs = nlohmann::ordered_json::array();
+  for (std::size_t j = 0; j < ranging.costs.size(); ++j) {
+    const TExactCostRange& range = ranging.costs[j];
+    nlohmann::ordered_json row;
+    row["variable"] = j + 1;
+    row["basic"] = range.basic;
+    AddEnds(row, range.lower, range.upper, "entering_lower", "entering_upper");
+    costs.push_back(row);
+  }
+  json["costs"] = costs;
+  nlohmann::ordered_json rhs = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < ranging.rhs.size(); ++i) {
+    const TExactRhsRange& range = ranging.rhs[i];
+    nlohmann::ordered_json row;
+    row["equation"] = i + 1;
+    AddEnds(row, range.lower, range.upper, "leaving_lower", "leaving_upper");
+    row["dual"] = range.dual.text;
+    // The range ends at b(i) itself on a side: the prices there are one-sided.
+    row["degenerate"] = range.degenerate;
+    row["dual_down"] = Text(range.downFinite, range.down);
+    row["dual_up"] = Text(range.upFinite, range.up);
+    rhs.push_back(row);
+  }
+  json["rhs"] = rhs;
+  return json;
+}

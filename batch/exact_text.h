@@ -17,3 +17,8 @@ std::vector<std::string> ExactSummary(const TExactReply& exact);
 
 // The "exact" object of the JSON report.
 nlohmann::ordered_json ExactJson(const TExactReply& exact);
+
+// The "ranging" object of the JSON report (a sensitivity analysis that is present): per
+// variable and per equation its range, the optimum and the entering or leaving column at each
+// end; values as rational text, null for an infinite end.
+nlohmann::ordered_json RangingJson(const TExactRanging& ranging);

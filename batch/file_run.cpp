@@ -164,6 +164,13 @@ TRunOutcome FloatOutcome(const TFileRun& run) {
   return RunOutcomeOf(*run.state);
 }
 
+void AddRanging(nlohmann::ordered_json& report, const TFileRun& run) {
+  if (FloatOutcome(run) != TRunOutcome::Optimal || !run.exact || !run.exact->ranging.present) {
+    return;
+  }
+  report["ranging"] = RangingJson(run.exact->ranging);
+}
+
 nlohmann::ordered_json JsonReport(const TFileRun& run) {
   nlohmann::ordered_json report;
   report["file"] = ValidUtf8(run.file);
@@ -217,5 +224,6 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
   if (run.general) {
     for (const auto& [key, value] : run.general->items()) report[key] = value;
   }
+  AddRanging(report, run);
   return report;
 }

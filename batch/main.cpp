@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,7 @@
 #include "batch/general_file.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "report/report.h"
 #include "run/exact_loader.h"
 
 namespace {
@@ -47,6 +50,10 @@ constexpr const char* Help =
     "                 Zeilen des Ausgabefensters\n"
     "  --exact        das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen\n"
     "                 und mit seinem geprüften Zertifikat ausgeben\n"
+    "  --ranging      wie --exact, dazu mit --json die exakte Sensitivitätsanalyse des\n"
+    "                 Optimums im Feld \"ranging\" (Bereiche der Kosten und rechten Seiten)\n"
+    "  --report DIR   je Datei einen Bericht DIR/NAME.html (Problem, Ergebnis mit\n"
+    "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild); wie --ranging\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
     "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
     "  --format own|lp|mps\n"
@@ -81,7 +88,9 @@ struct TGeneralOptions {
 struct TOptions {
   bool json = false;
   bool exact = false;
-  std::string logFolder;  // --log-dir: the folder of the run logs; empty: next to each file
+  bool ranging = false;      // --ranging: the exact answer with its sensitivity analysis
+  std::string reportFolder;  // --report: the folder of the HTML reports; empty: none
+  std::string logFolder;     // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
   TGeneralOptions general;
 };
@@ -166,6 +175,72 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
           : logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
   if (read != TProblemFormat::Own) return RunGeneralFile(file, read, exact, arbiter, {}, logName);
   return RunFile(file, exact, arbiter, {}, logName);
+}
+
+// The exact answer through `inner`, with the sensitivity analysis asked for as well.
+class TRangingSolver final : public IExactSolver {
+ public:
+  explicit TRangingSolver(IExactSolver& inner) : inner_(inner) {}
+  TExactReply Solve(const TExactRequest& request) override {
+    TExactRequest ranged = request;
+    ranged.ranging = true;
+    return inner_.Solve(ranged);
+  }
+
+ private:
+  IExactSolver& inner_;
+};
+
+// --report DIR: DIR must be a folder; the report needs the exact answer and its ranging.
+bool TakeReportFolder(const char* folder, TOptions& options) {
+  std::error_code failed;
+  if (folder == nullptr) {
+    std::fputs("simplex-batch: --report braucht einen Ordner\n", stderr);
+    return false;
+  }
+  if (!std::filesystem::is_directory(folder, failed)) {
+    std::fprintf(stderr, "simplex-batch: %s: kein Ordner für die Berichte\n", folder);
+    return false;
+  }
+  options.reportFolder = folder;
+  options.exact = true;
+  options.ranging = true;
+  return true;
+}
+
+// Writes the report of `run` as FOLDER/NAME.html (NAME the file's name, "stdin" for "-").
+// False, with the reason on standard error, when it cannot be written.
+bool WriteReport(const std::string& folder, const std::string& logFolder, const std::string& file,
+                 const TFileRun& run) {
+  const std::string name =
+      file == "-" ? std::string("stdin") : std::filesystem::path(file).filename().string();
+  const std::string path = folder + "/" + name + ".html";
+  TReportInput input;
+  input.fileName = ValidUtf8(file);
+  input.runOutcome = FloatOutcome(run);
+  input.errorText = ValidUtf8(run.errorText);
+  if (run.exact) input.exact = &*run.exact;
+  // The run log, where RunArgument had it written.
+  std::string log;
+  if (!logFolder.empty()) {
+    log = logFolder + "/" + (file == "-" ? std::string("stdin") : name) + ".out";
+  } else if (file != "-") {
+    log = run.path + ".out";
+  }
+  if (!log.empty() && !run.path.empty()) {
+    std::ifstream in(log, std::ios::binary);
+    input.runLog = ValidUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  const std::string html = ReportHtml(input);
+  errno = 0;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) {
+    std::fprintf(stderr, "simplex-batch: %s: Bericht nicht geschrieben: %s\n", path.c_str(),
+                 ErrorBoxText(EInOutError(errno != 0 ? errno : EIO).Message()).c_str());
+  }
+  return written;
 }
 
 // The name of the locale that setlocale(LC_NUMERIC, "") would choose: LC_ALL, else LC_NUMERIC,
@@ -275,6 +350,15 @@ int main(int argc, char* argv[]) {
       options.json = true;
     } else if (arg == "--exact") {
       options.exact = true;
+    } else if (arg == "--ranging") {
+      options.exact = true;
+      options.ranging = true;
+    } else if (arg == "--report" || arg.rfind("--report=", 0) == 0) {
+      if (!TakeReportFolder(arg == "--report" ? (k + 1 < argc ? argv[++k] : nullptr) : argv[k] + 9,
+                            options)) {
+        std::fputs(Usage, stderr);
+        return 2;
+      }
     } else if (arg == "--log-dir" || arg.rfind("--log-dir=", 0) == 0) {
       if (arg == "--log-dir" && k + 1 == argc) {
         std::fputs("simplex-batch: --log-dir braucht einen Ordner\n", stderr);
@@ -327,13 +411,16 @@ int main(int argc, char* argv[]) {
 
   const bool severalFiles = options.files.size() > 1;
   TModuleExactSolver exactModule;
+  TRangingSolver rangingModule(exactModule);
+  IExactSolver& exactSolver =
+      options.ranging ? static_cast<IExactSolver&>(rangingModule) : exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
     const TFileRun run =
         RunArgument(file, options.logFolder, stdinCopy.get(),
-                    options.exact ? &exactModule : nullptr, &exactModule, options.general.format);
+                    options.exact ? &exactSolver : nullptr, &exactModule, options.general.format);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced
@@ -351,6 +438,10 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     for (const std::string& warning : run.warnings) {
       std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
+    }
+    if (!options.reportFolder.empty() &&
+        !WriteReport(options.reportFolder, options.logFolder, file, run)) {
+      status = 1;
     }
     std::string errorText = ErrorDetail(run);
     if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;

@@ -5,6 +5,7 @@
 #include "exact/certificate_check.h"
 #include "exact/exact_problem.h"
 #include "exact/exact_solver.h"
+#include "exact/ranging.h"
 #include "exact/rational_rounding.h"
 #include "platform/errors.h"
 
@@ -29,6 +30,43 @@ std::vector<TExactValue> Values(const std::vector<mpq_class>& values) {
   converted.reserve(values.size());
   for (const mpq_class& value : values) converted.push_back(Value(value));
   return converted;
+}
+
+TExactRangeEnd End(const TRangeEnd& end) {
+  TExactRangeEnd converted;
+  converted.finite = end.finite;
+  converted.variable = end.variable;
+  if (end.finite) {
+    converted.value = Value(end.value);
+    converted.objective = Value(end.objective);
+  }
+  return converted;
+}
+
+void Convert(TExactRanging& converted, const std::vector<int>& basis, const TRanging& ranging) {
+  converted.basis = basis;
+  for (const std::vector<mpq_class>& row : ranging.tableau) {
+    converted.tableau.push_back(Values(row));
+  }
+  converted.values = Values(ranging.values);
+  converted.reducedCosts = Values(ranging.reducedCosts);
+  converted.present = true;
+  converted.degenerate = ranging.degenerate;
+  for (const TCostRange& range : ranging.costs) {
+    converted.costs.push_back({range.basic, End(range.lower), End(range.upper)});
+  }
+  for (const TRhsRange& range : ranging.rhs) {
+    TExactRhsRange row;
+    row.lower = End(range.lower);
+    row.upper = End(range.upper);
+    row.dual = Value(range.dual);
+    row.degenerate = range.degenerate;
+    row.downFinite = range.downFinite;
+    if (range.downFinite) row.down = Value(range.down);
+    row.upFinite = range.upFinite;
+    if (range.upFinite) row.up = Value(range.up);
+    converted.rhs.push_back(row);
+  }
 }
 
 void SetError(TExactReply& reply, const std::exception& error) {
@@ -59,16 +97,26 @@ TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& requ
   TExactReply reply;
   reply.readable = true;
   TExactAnswer answer;
+  TRanging ranging;
   try {
     TFloatBasis basis;
     basis.columns = request.columns;
     basis.dropped = request.dropped;
     answer = SolveExact(problem, request.floatOutcome == TRunOutcome::Error ? nullptr : &basis);
     VerifyCertificate(problem, answer);
+    if (request.ranging && answer.status == TExactStatus::Optimal) {
+      ranging = RangeOptimum(problem, answer.basis);
+    }
   } catch (const std::exception& error) {
-    // A rejected certificate, or memory exhausted by the exact arithmetic.
+    // A rejected certificate, or memory exhausted by the exact arithmetic or the ranging.
     SetError(reply, error);
     return reply;
+  }
+  if (request.ranging) {
+    // The problem as read, for every outcome.
+    for (const std::vector<mpq_class>& row : problem.A) reply.ranging.A.push_back(Values(row));
+    reply.ranging.b = Values(problem.b);
+    reply.ranging.c = Values(problem.c);
   }
   reply.outcome = ExactOutcome(answer.status);
   reply.proven = reply.outcome == request.floatOutcome &&
@@ -80,6 +128,7 @@ TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& requ
       reply.objective = Value(answer.objective);
       reply.x = Values(answer.x);
       reply.y = Values(answer.y);
+      if (request.ranging) Convert(reply.ranging, answer.basis, ranging);
       break;
     case TExactStatus::Infeasible:
       reply.y = Values(answer.y);

@@ -18,6 +18,7 @@ struct TExactRequest {
   std::vector<int> columns;  // its final basic columns in basis order (a completed run only);
                              // n + e is phase 1's artificial column of equation e (1-based)
   std::vector<int> dropped;  // the equations (1-based, as read) that phase 1 dropped
+  bool ranging = false;      // also the sensitivity analysis of an optimum (exact/ranging.h)
 };
 
 // A rational value: "p/q" in lowest terms with q > 0, or "p" for an integer, and the 80-bit
@@ -26,6 +27,54 @@ struct TExactRequest {
 struct TExactValue {
   std::string text;
   long double value = 0;
+};
+
+// One end of a range (TRangeEnd in exact/ranging.h).
+struct TExactRangeEnd {
+  bool finite = false;    // false: unbounded this way; the values are empty
+  TExactValue value;      // the coefficient's value at this end
+  TExactValue objective;  // the optimum there
+  int variable = 0;       // beyond it, the column that enters (costs) or leaves (right-hand
+                          // sides), 1-based; 0: none (or phase 1's artificial column)
+};
+
+// The range of a cost c(j).
+struct TExactCostRange {
+  bool basic = false;
+  TExactRangeEnd lower;
+  TExactRangeEnd upper;
+};
+
+// The range of a right-hand side b(i) with the prices of equation i: the basis's dual, and the
+// rates of change of the optimum as b(i) decreases (down) and increases (up), which differ from
+// it only at a degenerate optimum. A rate that is not finite: no feasible point on that side.
+struct TExactRhsRange {
+  TExactRangeEnd lower;
+  TExactRangeEnd upper;
+  TExactValue dual;
+  bool degenerate = false;  // the range ends at b(i) on a side: one-sided prices
+  bool downFinite = true;
+  TExactValue down;
+  bool upFinite = true;
+  TExactValue up;
+};
+
+// The sensitivity analysis at the exact optimal basis.
+struct TExactRanging {
+  bool present = false;                // asked for, and the answer is an optimum
+  bool degenerate = false;             // a basic variable is 0
+  std::vector<TExactCostRange> costs;  // per variable
+  std::vector<TExactRhsRange> rhs;     // per equation as read
+  // The problem as read (A by rows; for every outcome when asked for), the final basis (as
+  // TExactAnswer::basis) and its tableau: B^-1 A by rows (a row per basis position), B^-1 b
+  // and the reduced costs.
+  std::vector<std::vector<TExactValue>> A;
+  std::vector<TExactValue> b;
+  std::vector<TExactValue> c;
+  std::vector<int> basis;
+  std::vector<std::vector<TExactValue>> tableau;
+  std::vector<TExactValue> values;
+  std::vector<TExactValue> reducedCosts;
 };
 
 // The exact answer, checked against the problem as read by the verifier.
@@ -45,6 +94,7 @@ struct TExactReply {
   std::vector<TExactValue> y;    // optimal: one dual per equation as read (0 for a dropped one);
                                  // infeasible: a Farkas vector (A^T y <= 0, b.y > 0)
   std::vector<TExactValue> ray;  // unbounded: ray >= 0, A.ray = 0, c.ray < 0
+  TExactRanging ranging;         // optimal, when the request asks for it
 };
 
 // SolveExactly: the exact answer to the problem file request.path, read as written (every

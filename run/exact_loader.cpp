@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -43,6 +44,59 @@ std::vector<TExactValue> ValuesOf(const TExactModuleValues& values) {
   return converted;
 }
 
+TExactRangeEnd EndOf(const TExactModuleRangeEnd& end) {
+  TExactRangeEnd converted;
+  converted.finite = end.finite != 0;
+  converted.value = ValueOf(end.value);
+  converted.objective = ValueOf(end.objective);
+  converted.variable = end.variable;
+  return converted;
+}
+
+// A matrix by rows of `columns` entries.
+std::vector<std::vector<TExactValue>> RowsOf(const TExactModuleValues& values, int columns) {
+  std::vector<std::vector<TExactValue>> rows;
+  const std::vector<TExactValue> all = ValuesOf(values);
+  if (columns <= 0) return rows;
+  const auto width = static_cast<std::size_t>(columns);
+  for (std::size_t k = 0; k + width <= all.size(); k += width) {
+    rows.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(k),
+                      all.begin() + static_cast<std::ptrdiff_t>(k + width));
+  }
+  return rows;
+}
+
+TExactRanging RangingOf(const TExactModuleRanging& ranging) {
+  TExactRanging converted;
+  converted.A = RowsOf(ranging.A, ranging.columns);
+  converted.b = ValuesOf(ranging.b);
+  converted.c = ValuesOf(ranging.c);
+  converted.basis.assign(ranging.basis, ranging.basis + ranging.basisCount);
+  converted.tableau = RowsOf(ranging.tableau, ranging.columns);
+  converted.values = ValuesOf(ranging.values);
+  converted.reducedCosts = ValuesOf(ranging.reducedCosts);
+  converted.present = ranging.present != 0;
+  converted.degenerate = ranging.degenerate != 0;
+  for (int k = 0; k < ranging.costCount; ++k) {
+    const TExactModuleCostRange& range = ranging.costs[k];
+    converted.costs.push_back({range.basic != 0, EndOf(range.lower), EndOf(range.upper)});
+  }
+  for (int k = 0; k < ranging.rhsCount; ++k) {
+    const TExactModuleRhsRange& range = ranging.rhs[k];
+    TExactRhsRange row;
+    row.lower = EndOf(range.lower);
+    row.upper = EndOf(range.upper);
+    row.dual = ValueOf(range.dual);
+    row.degenerate = range.degenerate != 0;
+    row.downFinite = range.downFinite != 0;
+    row.down = ValueOf(range.down);
+    row.upFinite = range.upFinite != 0;
+    row.up = ValueOf(range.up);
+    converted.rhs.push_back(row);
+  }
+  return converted;
+}
+
 }  // namespace
 
 EExactModuleMissing::EExactModuleMissing(const std::string& what)
@@ -78,7 +132,8 @@ TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
   const TExactModuleRequest moduleRequest{
       request.path.c_str(),   static_cast<int>(request.floatOutcome),
       request.columns.data(), static_cast<int>(request.columns.size()),
-      request.dropped.data(), static_cast<int>(request.dropped.size())};
+      request.dropped.data(), static_cast<int>(request.dropped.size()),
+      request.ranging ? 1 : 0};
   TExactModuleReply reply{};
   if (module.solve(&moduleRequest, &reply) != 0) {
     module.release(&reply);
@@ -97,6 +152,7 @@ TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
     answer.x = ValuesOf(reply.x);
     answer.y = ValuesOf(reply.y);
     answer.ray = ValuesOf(reply.ray);
+    answer.ranging = RangingOf(reply.ranging);
   }
   module.release(&reply);
   return answer;

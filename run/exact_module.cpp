@@ -34,6 +34,96 @@ void Fill(TExactModuleValues& target, const std::vector<TExactValue>& values) {
   for (const TExactValue& value : values) Fill(target.items[target.count++], value);
 }
 
+void Fill(TExactModuleRangeEnd& target, const TExactRangeEnd& end) {
+  target.finite = end.finite ? 1 : 0;
+  target.variable = end.variable;
+  Fill(target.value, end.value);
+  Fill(target.objective, end.objective);
+}
+
+// A matrix by rows into one list.
+void Fill(TExactModuleValues& target, const std::vector<std::vector<TExactValue>>& rows) {
+  std::vector<TExactValue> all;
+  for (const std::vector<TExactValue>& row : rows) all.insert(all.end(), row.begin(), row.end());
+  Fill(target, all);
+}
+
+void Fill(TExactModuleRanging& target, const TExactRanging& ranging) {
+  target.present = ranging.present ? 1 : 0;
+  target.columns = static_cast<int>(ranging.c.size());
+  Fill(target.A, ranging.A);
+  Fill(target.b, ranging.b);
+  Fill(target.c, ranging.c);
+  if (!ranging.basis.empty()) {
+    target.basis = static_cast<int*>(std::calloc(ranging.basis.size(), sizeof(int)));
+    if (target.basis == nullptr) throw std::bad_alloc();
+    for (const int column : ranging.basis) target.basis[target.basisCount++] = column;
+  }
+  Fill(target.tableau, ranging.tableau);
+  Fill(target.values, ranging.values);
+  Fill(target.reducedCosts, ranging.reducedCosts);
+  target.degenerate = ranging.degenerate ? 1 : 0;
+  if (!ranging.costs.empty()) {
+    target.costs = static_cast<TExactModuleCostRange*>(
+        std::calloc(ranging.costs.size(), sizeof(TExactModuleCostRange)));
+    if (target.costs == nullptr) throw std::bad_alloc();
+    for (const TExactCostRange& range : ranging.costs) {
+      TExactModuleCostRange& row = target.costs[target.costCount++];
+      row.basic = range.basic ? 1 : 0;
+      Fill(row.lower, range.lower);
+      Fill(row.upper, range.upper);
+    }
+  }
+  if (!ranging.rhs.empty()) {
+    target.rhs = static_cast<TExactModuleRhsRange*>(
+        std::calloc(ranging.rhs.size(), sizeof(TExactModuleRhsRange)));
+    if (target.rhs == nullptr) throw std::bad_alloc();
+    for (const TExactRhsRange& range : ranging.rhs) {
+      TExactModuleRhsRange& row = target.rhs[target.rhsCount++];
+      Fill(row.lower, range.lower);
+      Fill(row.upper, range.upper);
+      Fill(row.dual, range.dual);
+      row.degenerate = range.degenerate ? 1 : 0;
+      row.downFinite = range.downFinite ? 1 : 0;
+      Fill(row.down, range.down);
+      row.upFinite = range.upFinite ? 1 : 0;
+      Fill(row.up, range.up);
+    }
+  }
+}
+
+void Free(TExactModuleValues& values);
+
+void Free(TExactModuleRangeEnd& end) {
+  std::free(end.value.text);
+  std::free(end.objective.text);
+}
+
+void Free(TExactModuleRanging& ranging) {
+  for (int k = 0; k < ranging.costCount; ++k) {
+    Free(ranging.costs[k].lower);
+    Free(ranging.costs[k].upper);
+  }
+  std::free(ranging.costs);
+  for (int k = 0; k < ranging.rhsCount; ++k) {
+    TExactModuleRhsRange& row = ranging.rhs[k];
+    Free(row.lower);
+    Free(row.upper);
+    std::free(row.dual.text);
+    std::free(row.down.text);
+    std::free(row.up.text);
+  }
+  std::free(ranging.rhs);
+  Free(ranging.A);
+  Free(ranging.b);
+  Free(ranging.c);
+  std::free(ranging.basis);
+  Free(ranging.tableau);
+  Free(ranging.values);
+  Free(ranging.reducedCosts);
+  ranging = TExactModuleRanging{};
+}
+
 void Free(TExactModuleValues& values) {
   for (int k = 0; k < values.count; ++k) std::free(values.items[k].text);
   std::free(values.items);
@@ -44,17 +134,18 @@ void Free(TExactModuleValues& values) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void SimplexExactRelease2(TExactModuleReply* reply) {
+__attribute__((visibility("default"))) void SimplexExactRelease3(TExactModuleReply* reply) {
   std::free(reply->errorText);
   std::free(reply->errorKind);
   std::free(reply->objective.text);
   Free(reply->x);
   Free(reply->y);
   Free(reply->ray);
+  Free(reply->ranging);
   *reply = TExactModuleReply{};
 }
 
-__attribute__((visibility("default"))) int SimplexExactSolve2(const TExactModuleRequest* request,
+__attribute__((visibility("default"))) int SimplexExactSolve3(const TExactModuleRequest* request,
                                                               TExactModuleReply* reply) {
   try {
     TExactRequest exactRequest;
@@ -62,6 +153,7 @@ __attribute__((visibility("default"))) int SimplexExactSolve2(const TExactModule
     exactRequest.floatOutcome = static_cast<TRunOutcome>(request->floatOutcome);
     exactRequest.columns.assign(request->columns, request->columns + request->columnCount);
     exactRequest.dropped.assign(request->dropped, request->dropped + request->droppedCount);
+    exactRequest.ranging = request->ranging != 0;
     const TExactReply answer = SolveExactly(exactRequest);
     if (!answer.readable) return 0;
     reply->readable = 1;
@@ -75,9 +167,10 @@ __attribute__((visibility("default"))) int SimplexExactSolve2(const TExactModule
     Fill(reply->x, answer.x);
     Fill(reply->y, answer.y);
     Fill(reply->ray, answer.ray);
+    Fill(reply->ranging, answer.ranging);
     return 0;
   } catch (const std::exception& error) {
-    SimplexExactRelease2(reply);
+    SimplexExactRelease3(reply);
     reply->errorText = strdup(error.what());
     return 1;
   }

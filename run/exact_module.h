@@ -15,6 +15,7 @@ struct TExactModuleRequest {
   int columnCount;
   const int* dropped;  // the equations phase 1 dropped, droppedCount entries
   int droppedCount;
+  int ranging;  // also the sensitivity analysis
 };
 
 // TExactValue.
@@ -27,6 +28,52 @@ struct TExactModuleValue {
 struct TExactModuleValues {
   TExactModuleValue* items;
   int count;
+};
+
+// TExactRangeEnd.
+struct TExactModuleRangeEnd {
+  int finite;
+  TExactModuleValue value;
+  TExactModuleValue objective;
+  int variable;
+};
+
+// TExactCostRange.
+struct TExactModuleCostRange {
+  int basic;
+  TExactModuleRangeEnd lower;
+  TExactModuleRangeEnd upper;
+};
+
+// TExactRhsRange.
+struct TExactModuleRhsRange {
+  TExactModuleRangeEnd lower;
+  TExactModuleRangeEnd upper;
+  TExactModuleValue dual;
+  int degenerate;
+  int downFinite;
+  TExactModuleValue down;
+  int upFinite;
+  TExactModuleValue up;
+};
+
+// TExactRanging.
+struct TExactModuleRanging {
+  int present;
+  int degenerate;
+  TExactModuleCostRange* costs;
+  int costCount;
+  TExactModuleRhsRange* rhs;
+  int rhsCount;
+  int columns;           // n: the row length of A and of the tableau (by rows)
+  TExactModuleValues A;  // m * n
+  TExactModuleValues b;
+  TExactModuleValues c;
+  int* basis;
+  int basisCount;
+  TExactModuleValues tableau;  // m * n
+  TExactModuleValues values;
+  TExactModuleValues reducedCosts;
 };
 
 // TExactReply. All storage belongs to the module and is given back with SimplexExactRelease.
@@ -42,6 +89,7 @@ struct TExactModuleReply {
   TExactModuleValues x;
   TExactModuleValues y;
   TExactModuleValues ray;
+  TExactModuleRanging ranging;
 };
 
 // Fills `reply` (all zero on entry) and returns 0; returns 1 when the module itself failed
@@ -54,5 +102,5 @@ using TSimplexExactRelease = void(TExactModuleReply* reply);
 
 // The names of the two functions in the module; a change of the structures above changes them,
 // so that a program never calls a module of another form.
-inline constexpr const char* SimplexExactSolveName = "SimplexExactSolve2";
-inline constexpr const char* SimplexExactReleaseName = "SimplexExactRelease2";
+inline constexpr const char* SimplexExactSolveName = "SimplexExactSolve3";
+inline constexpr const char* SimplexExactReleaseName = "SimplexExactRelease3";

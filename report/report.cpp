@@ -1,0 +1,559 @@
+#include "report/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "platform/number_format.h"
+
+namespace {
+
+using TPoint = std::pair<long double, long double>;
+
+constexpr const char* Style =
+    "@page{size:A4;margin:15mm}"
+    "body{font-family:sans-serif;color:#111;background:#fff;max-width:180mm;margin:auto;"
+    "line-height:1.4}"
+    "h1{font-size:1.5em}h2{font-size:1.2em;border-bottom:1px solid #555;margin-top:1.5em}"
+    "table{border-collapse:collapse;margin:.5em 0;font-size:.9em}"
+    "th,td{border:1px solid #777;padding:2px 6px;text-align:right}"
+    "th{background:#e8e8e8}td.l,th.l{text-align:left}"
+    ".formel{font-family:serif;font-size:1.05em}"
+    ".hinweis{border-left:4px solid #b35900;padding-left:8px}"
+    "section{break-inside:avoid-page}"
+    "svg{max-width:100%;height:auto}"
+    "pre{font-size:.75em;white-space:pre-wrap;overflow-wrap:anywhere}"
+    "@media print{h2{break-after:avoid}}";
+
+std::string Var(int column, int n) {
+  if (column > n) return "a<sub>" + std::to_string(column - n) + "</sub>";
+  return "x<sub>" + std::to_string(column) + "</sub>";
+}
+
+// A rational text for HTML: a minus as U+2212.
+std::string Num(const std::string& text) {
+  if (!text.empty() && text[0] == '-') return "\u2212" + HtmlEscaped(text.substr(1));
+  return HtmlEscaped(text);
+}
+
+std::string Decimal(long double value) {
+  std::string text = FormatGeneral(value, ",");
+  return Num(text);
+}
+
+// One side of a linear form: sum of coefficient times variable, zero terms left out.
+std::string LinearForm(const std::vector<TExactValue>& coefficients) {
+  std::string form;
+  const int n = static_cast<int>(coefficients.size());
+  for (int j = 0; j < n; ++j) {
+    std::string text = coefficients[static_cast<std::size_t>(j)].text;
+    if (text == "0") continue;
+    const bool negative = text[0] == '-';
+    if (negative) text.erase(0, 1);
+    if (form.empty()) {
+      form += negative ? "\u2212" : "";
+    } else {
+      form += negative ? " \u2212 " : " + ";
+    }
+    if (text != "1") form += HtmlEscaped(text) + "\u00b7";
+    form += Var(j + 1, n);
+  }
+  return form.empty() ? "0" : form;
+}
+
+std::string EndValue(const TExactRangeEnd& end, bool lower) {
+  return end.finite ? Num(end.value.text) : (lower ? "\u2212\u221e" : "+\u221e");
+}
+
+std::string EndObjective(const TExactRangeEnd& end) {
+  return end.finite ? Num(end.objective.text) : "\u2013";
+}
+
+std::string EndVariable(const TExactRangeEnd& end, int n) {
+  return end.finite && end.variable > 0 ? Var(end.variable, n) : "\u2013";
+}
+
+std::string ProblemSection(const TExactRanging& r) {
+  const int n = static_cast<int>(r.c.size());
+  std::string html =
+      "<section><h2>Problem</h2><p class=\"formel\">Minimiere z = " + LinearForm(r.c) +
+      "<br>unter den Nebenbedingungen</p><p class=\"formel\">";
+  for (std::size_t i = 0; i < r.b.size(); ++i) {
+    html += "(" + std::to_string(i + 1) + ")&nbsp; " + LinearForm(r.A[i]) + " = " +
+            Num(r.b[i].text) + "<br>";
+  }
+  html += n > 0 ? "x<sub>1</sub>, \u2026, x<sub>" + std::to_string(n) + "</sub> \u2265 0" : "";
+  return html + "</p></section>";
+}
+
+std::string ValueTable(const char* head, const char* name, const std::vector<TExactValue>& values) {
+  std::string html = "<table><tr><th class=\"l\">" + std::string(head) + "</th>";
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    html += "<th>" + std::string(name) + "<sub>" + std::to_string(k + 1) + "</sub></th>";
+  }
+  html += "</tr><tr><td class=\"l\">Wert</td>";
+  for (const TExactValue& value : values) html += "<td>" + Num(value.text) + "</td>";
+  return html + "</tr></table>";
+}
+
+std::string ResultSection(const TReportInput& input) {
+  std::string html = "<section><h2>Ergebnis und Nachweis</h2>";
+  if (input.runOutcome == TRunOutcome::Error) {
+    html += "<p>Der Lauf endete mit einem Fehler: " + HtmlEscaped(input.errorText) + "</p>";
+  }
+  const TExactReply* exact = input.exact;
+  if (exact == nullptr) return html + "</section>";
+  if (!exact->errorText.empty()) {
+    return html + "<p>Keine exakte Antwort: " + HtmlEscaped(exact->errorText) + "</p></section>";
+  }
+  switch (exact->outcome) {
+    case TRunOutcome::Optimal: {
+      html += "<p>Optimum: z = <b>" + Num(exact->objective.text) + "</b></p>";
+      html += ValueTable("Lösung", "x", exact->x);
+      html += ValueTable("Duale Werte (Schattenpreise)", "y", exact->y);
+      if (exact->ranging.present) {
+        html += ValueTable("Reduzierte Kosten c \u2212 A<sup>T</sup>y", "d",
+                           exact->ranging.reducedCosts);
+      }
+      std::string terms;
+      const TExactRanging& r = exact->ranging;
+      for (std::size_t i = 0; i < r.b.size() && i < exact->y.size(); ++i) {
+        terms += (i == 0 ? "" : " + ") + Num(r.b[i].text) + "\u00b7(" + Num(exact->y[i].text) + ")";
+      }
+      html +=
+          "<p>Zertifikat in Brüchen: x ist zulässig (A\u00b7x = b, x \u2265 0), y ist dual "
+          "zulässig (c \u2212 A<sup>T</sup>y \u2265 0: die reduzierten Kosten oben sind nicht "
+          "negativ), und beide haben denselben Wert: b\u00b7y = " +
+          (terms.empty() ? std::string("0") : terms) + " = " + Num(exact->objective.text) +
+          " = c\u00b7x. Damit ist x optimal. Diese Bedingungen hat der vom Lösungsverfahren "
+          "unabhängige Prüfer exakt nachgerechnet.</p>";
+      break;
+    }
+    case TRunOutcome::Infeasible:
+      html += "<p>Der zulässige Bereich ist <b>leer</b>.</p>";
+      html += ValueTable("Farkas-Vektor", "y", exact->y);
+      html +=
+          "<p>Zertifikat: A<sup>T</sup>y \u2264 0 und b\u00b7y &gt; 0. Für jedes x \u2265 0 mit "
+          "A\u00b7x = b wäre 0 \u2265 y<sup>T</sup>A\u00b7x = b\u00b7y &gt; 0, ein "
+          "Widerspruch. Der Prüfer hat beides exakt nachgerechnet.</p>";
+      break;
+    case TRunOutcome::Unbounded:
+    case TRunOutcome::Error:
+      html += "<p>Die Zielfunktion ist nach unten <b>unbeschränkt</b>.</p>";
+      html += ValueTable("Zulässiger Punkt", "x", exact->x);
+      html += ValueTable("Richtung", "r", exact->ray);
+      html +=
+          "<p>Zertifikat: A\u00b7r = 0, r \u2265 0 und c\u00b7r &lt; 0: x + t\u00b7r ist für "
+          "jedes t \u2265 0 zulässig, und z fällt ohne Grenze. Der Prüfer hat das exakt "
+          "nachgerechnet.</p>";
+      break;
+  }
+  html += exact->proven
+              ? "<p>Das Ergebnis des Laufs in Gleitkommaarithmetik ist exakt bestätigt.</p>"
+              : "<p>Das Ergebnis des Laufs in Gleitkommaarithmetik ist <b>nicht</b> "
+                "bestätigt; es gilt das exakte.</p>";
+  return html + "</section>";
+}
+
+std::string SensitivitySection(const TExactRanging& r) {
+  const int n = static_cast<int>(r.c.size());
+  std::string html =
+      "<section><h2>Sensitivitätsanalyse (exakt)</h2><p>Jeder Koeffizient für sich bewegt, alle "
+      "anderen fest: in welchem Bereich die optimale Basis optimal (Kosten) bzw. zulässig "
+      "(rechte Seiten) bleibt, der Zielfunktionswert an den Enden und die Variable, die dort "
+      "in die Basis eintritt bzw. sie verlässt.</p>";
+  html +=
+      "<table><tr><th class=\"l\">Kosten</th><th>Wert</th><th>Basis</th><th>untere Grenze</th>"
+      "<th>obere Grenze</th><th>z unten</th><th>z oben</th><th>tritt ein (unten)</th>"
+      "<th>tritt ein (oben)</th></tr>";
+  for (std::size_t j = 0; j < r.costs.size(); ++j) {
+    const TExactCostRange& range = r.costs[j];
+    html += "<tr><td class=\"l\">c<sub>" + std::to_string(j + 1) + "</sub></td><td>" +
+            Num(r.c[j].text) + "</td><td>" + (range.basic ? "ja" : "nein") + "</td><td>" +
+            EndValue(range.lower, true) + "</td><td>" + EndValue(range.upper, false) + "</td><td>" +
+            EndObjective(range.lower) + "</td><td>" + EndObjective(range.upper) + "</td><td>" +
+            EndVariable(range.lower, n) + "</td><td>" + EndVariable(range.upper, n) + "</td></tr>";
+  }
+  html +=
+      "</table><table><tr><th class=\"l\">Rechte Seite</th><th>Wert</th><th>Preis y</th>"
+      "<th>untere Grenze</th><th>obere Grenze</th><th>z unten</th><th>z oben</th>"
+      "<th>verlässt (unten)</th><th>verlässt (oben)</th><th>Preis fallend</th>"
+      "<th>Preis steigend</th></tr>";
+  for (std::size_t i = 0; i < r.rhs.size(); ++i) {
+    const TExactRhsRange& range = r.rhs[i];
+    html += "<tr><td class=\"l\">b<sub>" + std::to_string(i + 1) + "</sub>" +
+            (range.degenerate ? " *" : "") + "</td><td>" + Num(r.b[i].text) + "</td><td>" +
+            Num(range.dual.text) + "</td><td>" + EndValue(range.lower, true) + "</td><td>" +
+            EndValue(range.upper, false) + "</td><td>" + EndObjective(range.lower) + "</td><td>" +
+            EndObjective(range.upper) + "</td><td>" + EndVariable(range.lower, n) + "</td><td>" +
+            EndVariable(range.upper, n) + "</td><td>" +
+            (range.downFinite ? Num(range.down.text) : "\u2212\u221e") + "</td><td>" +
+            (range.upFinite ? Num(range.up.text) : "+\u221e") + "</td></tr>";
+  }
+  html += "</table>";
+  if (r.degenerate) {
+    html +=
+        "<p class=\"hinweis\">Das Optimum ist <b>entartet</b>: eine Basisvariable hat den Wert "
+        "0. Bei den mit * markierten rechten Seiten endet der Bereich bei b<sub>i</sub> selbst; "
+        "dort sind die Preise <b>einseitig</b>: beim Senken ändert sich z mit dem Preis "
+        "\u201efallend\u201c, beim Erhöhen mit dem Preis \u201esteigend\u201c (der kleinste und "
+        "der "
+        "größte duale Wert über alle optimalen dualen Lösungen; \u00b1\u221e: auf dieser Seite "
+        "gibt es keinen zulässigen Punkt mehr).</p>";
+  }
+  return html + "</section>";
+}
+
+std::string TableauSection(const TExactReply& exact) {
+  const TExactRanging& r = exact.ranging;
+  const int m = static_cast<int>(r.tableau.size());
+  const int n = static_cast<int>(r.c.size());
+  const bool fractions = m <= 12 && n <= 20;
+  const auto cell = [&](const TExactValue& value) {
+    return fractions ? Num(value.text) : Decimal(value.value);
+  };
+  std::string html =
+      "<section><h2>Endtableau</h2><p>B<sup>\u22121</sup>A | B<sup>\u22121</sup>b "
+      "mit der Zeile der reduzierten Kosten, " +
+      std::string(fractions ? "in Brüchen" : "in Dezimalzahlen (gerundet)") +
+      ".</p><table><tr><th class=\"l\">Basis</th>";
+  for (int j = 1; j <= n; ++j) html += "<th>" + Var(j, n) + "</th>";
+  html += "<th>B<sup>\u22121</sup>b</th></tr>";
+  for (int k = 0; k < m; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    html += "<tr><td class=\"l\">" + (row < r.basis.size() ? Var(r.basis[row], n) : std::string()) +
+            "</td>";
+    for (const TExactValue& value : r.tableau[row]) html += "<td>" + cell(value) + "</td>";
+    html += "<td>" + (row < r.values.size() ? cell(r.values[row]) : std::string()) + "</td></tr>";
+  }
+  html += "<tr><td class=\"l\">d</td>";
+  for (const TExactValue& value : r.reducedCosts) html += "<td>" + cell(value) + "</td>";
+  return html + "<td>z = " + cell(exact.objective) + "</td></tr></table></section>";
+}
+
+// --- The picture ---------------------------------------------------------------------------
+
+// The region in the plane of two columns p, q: every other variable written as
+// g - h_p u - h_q v >= 0 with u = x_p, v = x_q, from the complement basis.
+struct TPlane {
+  int p = 0;  // 0-based
+  int q = 0;
+  std::vector<int> basic;  // the other columns, 0-based
+  std::vector<long double> g, hp, hq;
+  long double cu = 0;  // the objective's slope along u and v
+  long double cv = 0;
+};
+
+bool SolvePlane(const std::vector<std::vector<long double>>& a, const std::vector<long double>& b,
+                const std::vector<long double>& c, TPlane& plane) {
+  const std::size_t m = b.size();
+  // [B | b | a_p | a_q]
+  std::vector<std::vector<long double>> w(m, std::vector<long double>(m + 3));
+  long double scale = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t k = 0; k < m; ++k) {
+      w[i][k] = a[i][static_cast<std::size_t>(plane.basic[k])];
+      scale = std::max(scale, std::fabs(w[i][k]));
+    }
+    w[i][m] = b[i];
+    w[i][m + 1] = a[i][static_cast<std::size_t>(plane.p)];
+    w[i][m + 2] = a[i][static_cast<std::size_t>(plane.q)];
+  }
+  for (std::size_t k = 0; k < m; ++k) {
+    std::size_t pivot = k;
+    for (std::size_t i = k + 1; i < m; ++i) {
+      if (std::fabs(w[i][k]) > std::fabs(w[pivot][k])) pivot = i;
+    }
+    if (std::fabs(w[pivot][k]) <= 1E-12L * scale) return false;
+    std::swap(w[pivot], w[k]);
+    for (std::size_t i = 0; i < m; ++i) {
+      if (i == k) continue;
+      const long double factor = w[i][k] / w[k][k];
+      for (std::size_t l = k; l < m + 3; ++l) w[i][l] -= factor * w[k][l];
+    }
+  }
+  plane.cu = c[static_cast<std::size_t>(plane.p)];
+  plane.cv = c[static_cast<std::size_t>(plane.q)];
+  for (std::size_t k = 0; k < m; ++k) {
+    plane.g.push_back(w[k][m] / w[k][k]);
+    plane.hp.push_back(w[k][m + 1] / w[k][k]);
+    plane.hq.push_back(w[k][m + 2] / w[k][k]);
+    const long double cost = c[static_cast<std::size_t>(plane.basic[k])];
+    plane.cu -= cost * plane.hp.back();
+    plane.cv -= cost * plane.hq.back();
+  }
+  return true;
+}
+
+// The polygon clipped to hp u + hq v <= g.
+std::vector<TPoint> Clip(const std::vector<TPoint>& polygon, long double hp, long double hq,
+                         long double g) {
+  std::vector<TPoint> out;
+  const auto inside = [&](const TPoint& point) {
+    return hp * point.first + hq * point.second <= g + 1E-12L * (1 + std::fabs(g));
+  };
+  for (std::size_t k = 0; k < polygon.size(); ++k) {
+    const TPoint& from = polygon[k];
+    const TPoint& to = polygon[(k + 1) % polygon.size()];
+    const bool fromIn = inside(from);
+    const bool toIn = inside(to);
+    if (fromIn) out.push_back(from);
+    if (fromIn != toIn) {
+      const long double f = hp * from.first + hq * from.second - g;
+      const long double t = hp * to.first + hq * to.second - g;
+      const long double s = f / (f - t);
+      out.emplace_back(from.first + s * (to.first - from.first),
+                       from.second + s * (to.second - from.second));
+    }
+  }
+  return out;
+}
+
+std::vector<TPoint> Region(const TPlane& plane, long double width, long double height) {
+  std::vector<TPoint> polygon{{0, 0}, {width, 0}, {width, height}, {0, height}};
+  for (std::size_t k = 0; k < plane.g.size() && !polygon.empty(); ++k) {
+    polygon = Clip(polygon, plane.hp[k], plane.hq[k], plane.g[k]);
+  }
+  return polygon;
+}
+
+std::string Coordinate(long double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1Lf", value);  // screen pixels
+  return text;
+}
+
+std::string Tick(long double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3Lg", value);  // axis labels
+  return text;
+}
+
+std::string PictureSection(const TExactReply& exact) {
+  const TExactRanging& r = exact.ranging;
+  const std::size_t m = r.b.size();
+  const std::size_t n = r.c.size();
+  if (m == 0 || n != m + 2) return "";
+  std::vector<std::vector<long double>> a(m, std::vector<long double>(n));
+  std::vector<long double> b(m);
+  std::vector<long double> c(n);
+  for (std::size_t i = 0; i < m; ++i) {
+    b[i] = r.b[i].value;
+    for (std::size_t j = 0; j < n; ++j) a[i][j] = r.A[i][j].value;
+  }
+  for (std::size_t j = 0; j < n; ++j) c[j] = r.c[j].value;
+  TPlane plane;
+  bool found = false;
+  for (std::size_t p = 0; p < n && !found; ++p) {
+    for (std::size_t q = p + 1; q < n && !found; ++q) {
+      plane = TPlane{};
+      plane.p = static_cast<int>(p);
+      plane.q = static_cast<int>(q);
+      for (std::size_t j = 0; j < n; ++j) {
+        if (j != p && j != q) plane.basic.push_back(static_cast<int>(j));
+      }
+      found = SolvePlane(a, b, c, plane);
+    }
+  }
+  if (!found) return "";
+  // The view: the region's corners (those of a very large box mark an unbounded region) and the
+  // optimum, with room around them.
+  constexpr long double Far = 1E9L;
+  const std::vector<TPoint> wide = Region(plane, Far, Far);
+  long double width = 1;
+  long double height = 1;
+  bool open = false;
+  for (const TPoint& point : wide) {
+    if (point.first > Far / 2 || point.second > Far / 2) {
+      open = true;
+      continue;
+    }
+    width = std::max(width, point.first);
+    height = std::max(height, point.second);
+  }
+  const bool optimal =
+      exact.errorText.empty() && exact.outcome == TRunOutcome::Optimal && exact.x.size() == n;
+  TPoint optimum{0, 0};
+  if (optimal) {
+    optimum = {exact.x[static_cast<std::size_t>(plane.p)].value,
+               exact.x[static_cast<std::size_t>(plane.q)].value};
+    width = std::max(width, optimum.first);
+    height = std::max(height, optimum.second);
+  }
+  width *= open ? 1.6L : 1.25L;
+  height *= open ? 1.6L : 1.25L;
+  constexpr long double Left = 60;
+  constexpr long double Top = 20;
+  constexpr long double Size = 360;
+  const auto sx = [&](long double u) { return Coordinate(Left + u / width * Size); };
+  const auto sy = [&](long double v) { return Coordinate(Top + Size - v / height * Size); };
+  // SVG text holds no HTML: names as plain "x3".
+  const std::string nameU = "x" + std::to_string(plane.p + 1);
+  const std::string nameV = "x" + std::to_string(plane.q + 1);
+
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"440\" "
+      "viewBox=\"0 0 560 440\" role=\"img\" aria-label=\"Zulässiger Bereich\" "
+      "font-family=\"sans-serif\" font-size=\"12\">";
+  const std::vector<TPoint> region = Region(plane, width, height);
+  if (!region.empty()) {
+    svg += "<polygon fill=\"#9ecae1\" stroke=\"#08519c\" stroke-width=\"2\" points=\"";
+    for (const TPoint& point : region) svg += sx(point.first) + "," + sy(point.second) + " ";
+    svg += "\"/>";
+  }
+  // Axes with ticks.
+  svg += "<g stroke=\"#111\"><line x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(width) +
+         "\" y2=\"" + sy(0) + "\"/><line x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(0) +
+         "\" y2=\"" + sy(height) + "\"/></g>";
+  for (int k = 0; k <= 4; ++k) {
+    const long double u = width * k / 4;
+    const long double v = height * k / 4;
+    svg += "<line stroke=\"#111\" x1=\"" + sx(u) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(u) +
+           "\" y2=\"" + Coordinate(Top + Size + 5) + "\"/><text text-anchor=\"middle\" x=\"" +
+           sx(u) + "\" y=\"" + Coordinate(Top + Size + 18) + "\">" + Tick(u) + "</text>";
+    svg += "<line stroke=\"#111\" x1=\"" + Coordinate(Left - 5) + "\" y1=\"" + sy(v) + "\" x2=\"" +
+           sx(0) + "\" y2=\"" + sy(v) + "\"/><text text-anchor=\"end\" x=\"" +
+           Coordinate(Left - 8) + "\" y=\"" + sy(v) + "\">" + Tick(v) + "</text>";
+  }
+  svg += "<text x=\"" + Coordinate(Left + Size + 10) + "\" y=\"" + sy(0) + "\">" + nameU +
+         "</text><text x=\"" + Coordinate(Left + 6) + "\" y=\"14\">" + nameV + "</text>";
+  // Each constraint line: where the other variable is 0.
+  const auto line = [&](long double hp, long double hq, long double g, const std::string& style,
+                        const std::string& label) {
+    std::vector<TPoint> ends;
+    if (hq != 0) {
+      for (const long double u : {0.0L, width}) {
+        const long double v = (g - hp * u) / hq;
+        if (v >= 0 && v <= height) ends.emplace_back(u, v);
+      }
+    }
+    if (hp != 0) {
+      for (const long double v : {0.0L, height}) {
+        const long double u = (g - hq * v) / hp;
+        if (u >= 0 && u <= width) ends.emplace_back(u, v);
+      }
+    }
+    if (ends.size() < 2) return std::string();
+    std::string text = "<line " + style + " x1=\"" + sx(ends[0].first) + "\" y1=\"" +
+                       sy(ends[0].second) + "\" x2=\"" + sx(ends[1].first) + "\" y2=\"" +
+                       sy(ends[1].second) + "\"/>";
+    if (!label.empty()) {
+      text += "<text fill=\"#111\" x=\"" + sx(ends[1].first) + "\" y=\"" + sy(ends[1].second) +
+              "\" dx=\"4\" dy=\"-4\">" + label + "</text>";
+    }
+    return text;
+  };
+  for (std::size_t k = 0; k < plane.g.size(); ++k) {
+    svg += line(plane.hp[k], plane.hq[k], plane.g[k], "stroke=\"#333\" stroke-width=\"1.5\"",
+                "x" + std::to_string(plane.basic[k] + 1) + " = 0");
+  }
+  if (optimal) {
+    const long double level = plane.cu * optimum.first + plane.cv * optimum.second;
+    svg += line(plane.cu, plane.cv, level,
+                "stroke=\"#b30000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"", "");
+    // The direction in which z falls, on the screen.
+    long double du = -plane.cu / width;
+    long double dv = -plane.cv / height;
+    const long double length = std::hypot(du, dv);
+    if (length > 0) {
+      du /= length;
+      dv /= length;
+      const long double x0 = Left + optimum.first / width * Size;
+      const long double y0 = Top + Size - optimum.second / height * Size;
+      svg += "<line stroke=\"#b30000\" stroke-width=\"2\" x1=\"" + Coordinate(x0) + "\" y1=\"" +
+             Coordinate(y0) + "\" x2=\"" + Coordinate(x0 + 45 * du) + "\" y2=\"" +
+             Coordinate(y0 - 45 * dv) + "\"/><circle fill=\"#b30000\" r=\"3\" cx=\"" +
+             Coordinate(x0 + 45 * du) + "\" cy=\"" + Coordinate(y0 - 45 * dv) + "\"/>";
+    }
+    svg += "<circle fill=\"#b30000\" stroke=\"#111\" r=\"6\" cx=\"" + sx(optimum.first) +
+           "\" cy=\"" + sy(optimum.second) +
+           "\"/><text fill=\"#b30000\" font-weight=\"bold\" x=\"" + sx(optimum.first) + "\" y=\"" +
+           sy(optimum.second) + "\" dx=\"8\" dy=\"16\">Optimum</text>";
+  }
+  svg += "</svg>";
+  std::string html = "<section><h2>Zulässiger Bereich</h2><p>In der Ebene von " +
+                     Var(plane.p + 1, static_cast<int>(n)) + " und " +
+                     Var(plane.q + 1, static_cast<int>(n)) +
+                     " (die übrigen Variablen aus den Gleichungen bestimmt): der zulässige "
+                     "Bereich (blau), jede Nebenbedingung als Gerade, auf der ihre Variable 0 "
+                     "ist" +
+                     (optimal ? ", das Optimum (rot), die Richtung, in der z fällt (Pfeil), und "
+                                "die Höhenlinie des optimalen Werts (gestrichelt)"
+                              : "") +
+                     ".";
+  if (region.empty()) html += " Der Bereich ist leer.";
+  if (open) html += " Der Bereich ist unbeschränkt und hier nur im Ausschnitt gezeichnet.";
+  return html + "</p>" + svg + "</section>";
+}
+
+// The path: the run log's iterations as written (basis, values, reduced costs, exchanges).
+std::string PathSection(const std::string& runLog) {
+  if (runLog.empty()) return "";
+  return "<section><h2>Verlauf</h2><p>Die Iterationen beider Phasen, wie das Protokoll des "
+         "Laufs sie zeigt: Basis und Werte, Nichtbasis und reduzierte Kosten, der Tausch und "
+         "der Zielfunktionswert.</p><pre>" +
+         HtmlEscaped(runLog) + "</pre></section>";
+}
+
+const char* OutcomeTitle(const TReportInput& input) {
+  switch (input.runOutcome) {
+    case TRunOutcome::Optimal:
+      return "Optimum";
+    case TRunOutcome::Infeasible:
+      return "zulässiger Bereich leer";
+    case TRunOutcome::Unbounded:
+      return "Zielfunktion unbeschränkt";
+    case TRunOutcome::Error:
+      break;
+  }
+  return "Fehler";
+}
+
+}  // namespace
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string escaped;
+  for (const char ch : text) {
+    switch (ch) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += ch;
+    }
+  }
+  return escaped;
+}
+
+std::string ReportHtml(const TReportInput& input) {
+  const std::string name = HtmlEscaped(input.fileName);
+  std::string html = "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>" +
+                     name + " \u2013 Bericht</title><style>" + Style + "</style></head><body>";
+  html += "<h1>Bericht zu " + name + "</h1><p>Ergebnis des Laufs: " + OutcomeTitle(input) + "</p>";
+  const TExactReply* exact = input.exact;
+  const bool haveProblem = exact != nullptr && !exact->ranging.c.empty();
+  if (haveProblem) html += ProblemSection(exact->ranging);
+  html += ResultSection(input);
+  if (exact != nullptr && exact->ranging.present) {
+    html += SensitivitySection(exact->ranging);
+    html += TableauSection(*exact);
+  }
+  if (haveProblem) html += PictureSection(*exact);
+  html += PathSection(input.runLog);
+  return html + "</body></html>\n";
+}

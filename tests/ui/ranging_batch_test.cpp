@@ -1,0 +1,159 @@
+// simplex-batch --ranging as a program: the exact sensitivity analysis in the JSON report,
+// through the exact module.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+// simplex-batch with `args` (a shell's words) in `dir`: its JSON lines.
+std::vector<TJson> RunJson(const TTempDir& dir, const std::string& args, int& exitCode) {
+  const std::string command =
+      "cd '" + dir.Path() + "' && LC_ALL=C '" SIMPLEX_BATCH "' " + args + " > out.json 2> err.txt";
+  const int status = std::system(command.c_str());
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::vector<TJson> objects;
+  std::istringstream lines(ReadBytes(dir.File("out.json")));
+  for (std::string line; std::getline(lines, line);) objects.push_back(TJson::parse(line));
+  return objects;
+}
+
+// The ranges of two hand-worked problems (tests/exact/ranging_test.cpp has the working), and
+// none for an empty region or without --ranging.
+TEST(BatchRangingTest, ReportsTheExactRangesOfAnOptimum) {
+  const TTempDir dir;
+  // min x1 + x2 with x1 + 2 x2 >= 4, 2 x1 + x2 >= 3: the corner (2/3, 5/3).
+  WriteBytes(dir.File("fractions.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  // max x1 + x2 with x1 <= 1, x2 <= 1, x1 + x2 <= 2: three constraints through (1, 1).
+  WriteBytes(dir.File("corner.txt"), "3 5\n1 0 1 0 0 1\n0 1 0 1 0 1\n1 1 0 0 1 2\n-1 -1 0 0 0\n");
+  WriteBytes(dir.File("empty.txt"), "2 1\n1 1\n-1 1\n0\n");
+
+  int exitCode = -1;
+  const std::vector<TJson> objects =
+      RunJson(dir, "--json --ranging fractions.txt corner.txt empty.txt", exitCode);
+
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+  ASSERT_EQ(objects.size(), 3u);
+  const TJson& fractions = objects[0];
+  ASSERT_TRUE(fractions.contains("ranging"));
+  EXPECT_EQ(fractions["exact"]["objective"], "7/3");
+  const TJson& ranging = fractions["ranging"];
+  EXPECT_EQ(ranging["degenerate"], false);
+  ASSERT_EQ(ranging["costs"].size(), 4u);
+  EXPECT_EQ(ranging["costs"][0], TJson::parse(R"({"variable": 1, "basic": true, "lower": "1/2",
+      "upper": "2", "objective_lower": "2", "objective_upper": "3", "entering_lower": 4,
+      "entering_upper": 3})"));
+  EXPECT_EQ(ranging["costs"][2], TJson::parse(R"({"variable": 3, "basic": false,
+      "lower": "-1/3", "upper": null, "objective_lower": "7/3", "objective_upper": null,
+      "entering_lower": 3, "entering_upper": null})"));
+  ASSERT_EQ(ranging["rhs"].size(), 2u);
+  EXPECT_EQ(ranging["rhs"][0], TJson::parse(R"({"equation": 1, "lower": "3/2", "upper": "6",
+      "objective_lower": "3/2", "objective_upper": "3", "leaving_lower": 2, "leaving_upper": 1,
+      "dual": "1/3", "degenerate": false, "dual_down": "1/3", "dual_up": "1/3"})"));
+
+  // Degenerate: b3 may rise freely (x5 takes it up) but not fall without x5 leaving at once;
+  // falling, the optimum changes at the rate -1, rising at 0.
+  const TJson& corner = objects[1]["ranging"];
+  EXPECT_EQ(corner["degenerate"], true);
+  const TJson& b3 = corner["rhs"][2];
+  EXPECT_EQ(b3["lower"], "2");
+  EXPECT_EQ(b3["upper"], nullptr);
+  EXPECT_EQ(b3["degenerate"], true);
+  EXPECT_EQ(b3["dual_down"], "-1");
+  EXPECT_EQ(b3["dual_up"], "0");
+
+  EXPECT_EQ(objects[2]["status"], "infeasible");
+  EXPECT_FALSE(objects[2].contains("ranging"));
+
+  // --exact alone asks for no analysis.
+  const std::vector<TJson> plain = RunJson(dir, "--json --exact fractions.txt", exitCode);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_FALSE(plain[0].contains("ranging"));
+  EXPECT_EQ(plain[0]["exact"], fractions["exact"]);
+}
+
+// The tags of `html` nest properly (void elements and "/>" aside); an empty text when they do,
+// else where they first do not.
+std::string NestingFault(const std::string& html) {
+  std::vector<std::string> open;
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 2, "<!") == 0) continue;
+    const std::size_t end = html.find('>', at);
+    if (end == std::string::npos) return "unclosed tag at " + std::to_string(at);
+    const bool closing = html[at + 1] == '/';
+    const std::size_t nameStart = at + (closing ? 2 : 1);
+    const std::size_t nameEnd = html.find_first_of(" >/", nameStart);
+    const std::string name = html.substr(nameStart, nameEnd - nameStart);
+    if (closing) {
+      if (open.empty() || open.back() != name) return "</" + name + "> at " + std::to_string(at);
+      open.pop_back();
+    } else if (html[end - 1] != '/' && name != "meta" && name != "br") {
+      open.push_back(name);
+    }
+  }
+  return open.empty() ? "" : "<" + open.back() + "> left open";
+}
+
+// --report: one page per file, named after it, with the problem, the exact answer and its
+// ranges in fractions, the picture, and the file's name escaped.
+TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
+  const TTempDir dir;
+  WriteBytes(dir.File("a&b<c>.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  WriteBytes(dir.File("empty.txt"), "2 1\n1 1\n-1 1\n0\n");
+  // 13 equations x(i) + s(i) = 1/3, min -x1 - ... - x13: beyond 12 equations the tableau is
+  // in decimals, and with n - m = 13 there is no picture.
+  std::string wide = "13 26\n";
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 26; ++j) wide += j == i || j == i + 13 ? "3 " : "0 ";
+    wide += "1\n";
+  }
+  for (int j = 0; j < 26; ++j) wide += j < 13 ? "-1 " : "0 ";
+  WriteBytes(dir.File("wide.txt"), wide + "\n");
+  std::filesystem::create_directory(dir.File("pages"));
+
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages 'a&b<c>.txt' empty.txt wide.txt", exitCode);
+
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+  const std::string page = ReadBytes(dir.File("pages/a&b<c>.txt.html"));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de\">", 0), 0u);
+  EXPECT_EQ(NestingFault(page), "");
+  EXPECT_NE(page.find("Bericht zu a&amp;b&lt;c&gt;.txt</h1>"), std::string::npos);
+  EXPECT_EQ(page.find("a&b"), std::string::npos);
+  for (const char* forbidden : {"<script", "src=", "href=", "url("}) {
+    EXPECT_EQ(page.find(forbidden), std::string::npos) << forbidden;
+  }
+  // The formula, the optimum, the certificate's sum, a cost range and the tableau's entries.
+  for (const char* part : {"x<sub>1</sub> + 2\u00b7x<sub>2</sub> \u2212 x<sub>3</sub> = 4",
+                           "z = <b>7/3</b>", "b\u00b7y = 4\u00b7(1/3) + 3\u00b7(1/3) = 7/3",
+                           "<td class=\"l\">c<sub>1</sub></td><td>1</td><td>ja</td>"
+                           "<td>1/2</td><td>2</td><td>2</td><td>3</td>",
+                           "<td>\u22122/3</td>", "<svg", "Optimum</text>", "<h2>Verlauf</h2>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  // The path is the run log's.
+  const std::string log = ReadBytes(dir.File("a&b<c>.txt.out"));
+  ASSERT_NE(log.find("Tausche"), std::string::npos);
+  EXPECT_NE(page.find("<pre>" + log + "</pre>"), std::string::npos);
+  const std::string empty = ReadBytes(dir.File("pages/empty.txt.html"));
+  EXPECT_EQ(NestingFault(empty), "");
+  EXPECT_NE(empty.find("Der zulässige Bereich ist <b>leer</b>"), std::string::npos);
+  EXPECT_EQ(empty.find("Sensitivitätsanalyse"), std::string::npos);
+  const std::string widePage = ReadBytes(dir.File("pages/wide.txt.html"));
+  EXPECT_EQ(NestingFault(widePage), "");
+  EXPECT_NE(widePage.find("z = <b>\u221213/3</b>"), std::string::npos);
+  EXPECT_NE(widePage.find("in Dezimalzahlen"), std::string::npos);
+  EXPECT_NE(widePage.find("<td>0,333333333333333</td>"), std::string::npos);
+  EXPECT_EQ(widePage.find("<svg"), std::string::npos);
+}
+
+}  // namespace
