@@ -922,11 +922,29 @@ class TBasisConfirmation {
 
 }  // namespace
 
-TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) {
+namespace {
+
+// The float search's basis as a start: phase 1's artificial column n + e stands for equation e
+// kept out as redundant.
+TFloatBasis AsStart(const std::vector<int>& basis, int n) {
+  TFloatBasis start;
+  for (const int column : basis) {
+    if (column > n) {
+      start.dropped.push_back(column - n);
+    } else {
+      start.columns.push_back(column);
+    }
+  }
+  return start;
+}
+
+TExactAnswer SolveFrom(const TExactProblem& problem, const TFloatBasis* start, bool confirmFirst) {
   std::vector<int> columns;
   if (start != nullptr) {
     TExactAnswer confirmed;
-    if (TBasisConfirmation(problem).Confirm(*start, problem, confirmed)) return confirmed;
+    if (confirmFirst && TBasisConfirmation(problem).Confirm(*start, problem, confirmed)) {
+      return confirmed;
+    }
     TIntegerTableau t(problem);
     if (PivotInBasis(t, start->columns, start->dropped) && PrimalFeasible(t) && IsFinal(t)) {
       TExactAnswer answer = Finish(t, problem);
@@ -937,9 +955,24 @@ TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) 
   }
   int searched = 0;
   const std::vector<int> proposed = ProposedBasis(problem, columns, &searched);
-  TIntegerTableau t(problem);
-  PivotInBasis(t, proposed, {});
-  TExactAnswer answer = Finish(t, problem);
+  TExactAnswer answer;
+  if (!confirmFirst ||
+      !TBasisConfirmation(problem).Confirm(AsStart(proposed, problem.n), problem, answer)) {
+    TIntegerTableau t(problem);
+    PivotInBasis(t, proposed, {});
+    answer = Finish(t, problem);
+  }
+  answer.fromFloatBasis = false;
   answer.exchanges += searched;
   return answer;
+}
+
+}  // namespace
+
+TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) {
+  return SolveFrom(problem, start, true);
+}
+
+TExactAnswer SolveExactByTableau(const TExactProblem& problem, const TFloatBasis* start) {
+  return SolveFrom(problem, start, false);
 }

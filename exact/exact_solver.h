@@ -54,3 +54,8 @@ struct TExactAnswer {
 // search in long double proposes). Duals of equations whose artificial column stays basic (the
 // redundant ones) are 0. Raises nothing but std::bad_alloc.
 TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start);
+
+// The same answer by the tableau alone: without the shortcut that confirms a basis (the given
+// one, or the one the search proposes) by elimination on its own columns. For tests that hold
+// the two against each other.
+TExactAnswer SolveExactByTableau(const TExactProblem& problem, const TFloatBasis* start);

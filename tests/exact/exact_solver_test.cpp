@@ -218,7 +218,8 @@ TExactProblem RandomOptimalProblem(std::mt19937& random) {
 
 // Confirming a final basis gives exactly what the tableau gives when it reaches that basis:
 // the same values, duals and objective, the same basic columns, and a certificate that holds;
-// a redundant equation keeps its artificial column and its dual 0.
+// a redundant equation keeps its artificial column and its dual 0. Without a start, the basis
+// the search proposes is confirmed the same way.
 TEST(ExactStartTest, ConfirmedBasisGivesTheTableausAnswer) {
   std::mt19937 random(20261217);
   int confirmed = 0;
@@ -226,7 +227,7 @@ TEST(ExactStartTest, ConfirmedBasisGivesTheTableausAnswer) {
   for (int trial = 0; trial < 400; ++trial) {
     const TExactProblem problem = RandomOptimalProblem(random);
     SCOPED_TRACE(trial);
-    const TExactAnswer reached = SolveExact(problem, nullptr);
+    const TExactAnswer reached = SolveExactByTableau(problem, nullptr);
     ASSERT_EQ(reached.status, TExactStatus::Optimal);
     TFloatBasis start;
     for (std::size_t i = 0; i < reached.basis.size(); ++i) {
@@ -237,6 +238,12 @@ TEST(ExactStartTest, ConfirmedBasisGivesTheTableausAnswer) {
       }
     }
     const TExactAnswer answer = SolveExact(problem, &start);
+    const TExactAnswer searched = SolveExact(problem, nullptr);
+    EXPECT_EQ(Texts(searched.x), Texts(reached.x));
+    EXPECT_EQ(Texts(searched.y), Texts(reached.y));
+    EXPECT_EQ(searched.basis, reached.basis);
+    EXPECT_EQ(searched.exchanges, reached.exchanges);
+    EXPECT_FALSE(searched.fromFloatBasis);
     EXPECT_TRUE(answer.fromFloatBasis);
     EXPECT_EQ(answer.exchanges, 0);
     EXPECT_EQ(answer.objective, reached.objective);
