@@ -945,8 +945,15 @@ TExactAnswer SolveFrom(const TExactProblem& problem, const TFloatBasis* start, b
     if (confirmFirst && TBasisConfirmation(problem).Confirm(*start, problem, confirmed)) {
       return confirmed;
     }
+    // A full basis of problem columns with no equation dropped is final on the tableau exactly
+    // when the confirmation above confirms it; only other starts (phase 1's artificial columns
+    // in it, equations dropped, columns missing) may still be final there.
+    bool plain =
+        start->dropped.empty() && start->columns.size() == static_cast<std::size_t>(problem.m);
+    for (const int column : start->columns) plain = plain && column >= 1 && column <= problem.n;
     TIntegerTableau t(problem);
-    if (PivotInBasis(t, start->columns, start->dropped) && PrimalFeasible(t) && IsFinal(t)) {
+    if (!(confirmFirst && plain) && PivotInBasis(t, start->columns, start->dropped) &&
+        PrimalFeasible(t) && IsFinal(t)) {
       TExactAnswer answer = Finish(t, problem);
       answer.fromFloatBasis = answer.exchanges == 0;
       return answer;
