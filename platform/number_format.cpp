@@ -47,15 +47,6 @@ constexpr std::array<std::uint64_t, 20> MakeSmallPowersOfTen() {
 
 constexpr std::array<std::uint64_t, 20> Pow10u = MakeSmallPowersOfTen();
 
-// 10^k / 2, for rounding half up at 10^k (0 for k = 0).
-constexpr std::array<std::uint64_t, 20> MakeHalvesOfPowersOfTen() {
-  std::array<std::uint64_t, 20> halves{};
-  for (std::size_t k = 0; k < halves.size(); ++k) halves[k] = Pow10u[k] / 2;
-  return halves;
-}
-
-constexpr std::array<std::uint64_t, 20> HalfPow10 = MakeHalvesOfPowersOfTen();
-
 constexpr std::uint64_t EightDigitLimit = 100000000;  // 10^8
 
 // Decimals of the first rounding stage below 10 (units of 1E-17) and significant digits of it
@@ -250,19 +241,15 @@ int DigitsOfEight(std::uint64_t values) {
   return 8 - (__builtin_ctzll(values | (std::uint64_t{1} << 56)) >> 3);
 }
 
-// A field of up to LocalField characters (every number of the run log) is put together in a
-// buffer of blanks on the stack and appended in one piece; a wider one gets its blanks
-// appended first.
-constexpr std::size_t LocalField = 64;
-// Room behind a local field for the fixed-size stores that may run past its end.
-constexpr std::size_t StoreRoom = 16;
-
-constexpr char Zeros[StoreRoom + 1] = "0000000000000000";
-
-void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
+// Writes `text` right-aligned in `width` characters at `out`; returns the end of the field.
+char* WriteRightAligned(char* out, const char* text, std::size_t length, int width) {
   const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
-  if (field > length) out.append(field - length, ' ');
-  out.append(text, length);
+  if (field > length) {
+    std::memset(out, ' ', field - length);
+    out += field - length;
+  }
+  std::memcpy(out, text, length);
+  return out + length;
 }
 
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
@@ -306,7 +293,7 @@ int CutRoundHalfUp(char* digits, int kept) {
 }
 
 // " d.dddE+dddd" for magnitudes from 2^120 up.
-void AppendExponentForm(std::string& out, long double magnitude, bool negative, int width) {
+char* WriteExponentForm(char* out, long double magnitude, bool negative, int width) {
   const int decimals = width - 9 < 1 ? 1 : (width - 9 > 17 ? 17 : width - 9);
   char digits[PrintedDigits];
   int exponent = PrintLeadingDigits(magnitude, digits);
@@ -324,7 +311,7 @@ void AppendExponentForm(std::string& out, long double magnitude, bool negative, 
   *p++ = exponent < 0 ? '-' : '+';
   const int absExponent = exponent < 0 ? -exponent : exponent;
   WriteDigits(static_cast<std::uint64_t>(absExponent), 4, p + 4);
-  AppendRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
+  return WriteRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
 }
 
 // The 18 leading digits of a finite magnitude x > 0, rounded half-even: x is about
@@ -376,20 +363,18 @@ TLeading LeadingDigits(TBinary x, long double magnitude) {
 
 namespace {
 
-// Every case but the common one of AppendFixed.
-[[gnu::noinline]] void AppendFixedGeneral(std::string& out, TBinary x, long double value, int width,
+// Every case but the common one of WriteFixed.
+[[gnu::noinline]] char* WriteFixedGeneral(char* out, TBinary x, long double value, int width,
                                           int decimals) {
   if (x.biased == SpecialExponent) {
     // Infinities have a significand of just the integer bit; everything else is a NaN.
     const bool infinite = (x.m << 1) == 0;
-    AppendRightAligned(out, !infinite ? "Nan" : (x.negative ? "-Inf" : "+Inf"), infinite ? 4 : 3,
-                       width);
-    return;
+    return WriteRightAligned(out, !infinite ? "Nan" : (x.negative ? "-Inf" : "+Inf"),
+                             infinite ? 4 : 3, width);
   }
   const bool negative = x.negative;
   if (x.biased >= ExponentBias + 120) {
-    AppendExponentForm(out, std::fabs(value), negative, width);
-    return;
+    return WriteExponentForm(out, std::fabs(value), negative, width);
   }
   const int d = decimals > 0 ? decimals : 0;
 
@@ -421,23 +406,13 @@ namespace {
     integerZeros = -keptDecimals;
   }
   const int integerDigits = DecimalDigits64(integer);
-  const auto fractionZeros = static_cast<std::size_t>(d - fractionDigits);
   const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
                              static_cast<std::size_t>(integerZeros) +
                              (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
-  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
-                                ? static_cast<std::size_t>(width)
-                                : length;
-
-  // All but the fraction's zeros fit in LocalField characters (at most 1 + 37 + 1 + 17).
-  char buffer[LocalField + StoreRoom];
-  const bool local = field <= LocalField;
-  char* p = buffer;
-  if (local) {
-    std::memset(buffer, ' ', LocalField);
-    p += field - length;
-  } else {
-    out.append(field - length, ' ');
+  char* p = out;
+  if (width > 0 && static_cast<std::size_t>(width) > length) {
+    std::memset(p, ' ', static_cast<std::size_t>(width) - length);
+    p += static_cast<std::size_t>(width) - length;
   }
   if (negative) *p++ = '-';
   p += integerDigits;
@@ -450,118 +425,139 @@ namespace {
     *p++ = '.';
     p += fractionDigits;
     WriteDigits(fraction, fractionDigits, p);
+    std::memset(p, '0', static_cast<std::size_t>(d - fractionDigits));
+    p += d - fractionDigits;
   }
-  if (local) {
-    if (fractionZeros <= StoreRoom) {
-      std::memcpy(p, Zeros, StoreRoom);
-    } else {
-      std::memset(p, '0', fractionZeros);
-    }
-    out.append(buffer, field);
-  } else {
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
-    out.append(fractionZeros, '0');
-  }
+  return p;
 }
+
+// The text of v < 10^8 as eight characters in the order of memory, leading zeros included,
+// and the count of its digits (at least one).
+struct TEightDigits {
+  std::uint64_t text;
+  int digits;
+};
+
+[[gnu::always_inline]] inline TEightDigits EightDigits(std::uint64_t v) {
+  const std::uint64_t values = EightDigitValues(v);
+  return {values + AsciiZeros, DigitsOfEight(values)};
+}
+
+// Blanks from `out` up to `end`, in stores of eight characters that may run up to seven past it.
+[[gnu::always_inline]] inline void WriteBlanks(char* out, const char* end) {
+  for (; out < end; out += 8) std::memcpy(out, &Blanks, 8);
+}
+
+// Stack room of AppendFixed and AppendInt; a field needing more is written into the string.
+constexpr std::size_t LocalRoom = 160;
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
+char* WriteFixed(char* out, long double value, int width, int decimals) {
   const TBinary x = Decompose(value);
   const int s = -x.e;
-  // The common case of the run log: |value| < 2^26 (below 10^8; zeros, subnormals and
-  // infinities' and NaNs' exponents excluded by s), 0 to 8 decimals, a field of up to 48.
-  constexpr int ShortField = 48;
-  if (s >= 38 && static_cast<unsigned>(decimals) <= 8 && width <= ShortField) {
-    // Stage 1 in units of 10^(k - 18) for k integer digits (k = 1 below 10: units of 1E-17),
-    // m * 10^(18 - k) < 2^121; a shift of 128 or more leaves less than 1/2.
-    const std::uint64_t integerPart = s < 64 ? x.m >> s : 0;
-    const int k = DecimalDigits64(integerPart);
-    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(StageOneDigits - k)];
-    // Rounded half-even: r holds the quotient and the bit of 1/2 below it. Rounded half up
-    // first; only an even quotient with the half bit set asks whether the rest below the bit
-    // is 0 (a tie, rounded down to the even quotient).
-    std::uint64_t stageOne = 0;
-    if (s < 128) {
-      const auto r = static_cast<std::uint64_t>(p >> (s - 1));
-      stageOne = (r >> 1) + (r & 1);
-      if ((r & 3) == 1 && static_cast<TUInt128>(p << (129 - s)) == 0) --stageOne;
-    }
-    // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
-    const int cut = StageOneDigits - k - decimals;
-    const std::uint64_t kept =
-        DividePow10(stageOne + HalfPow10[static_cast<std::size_t>(cut)], cut);
-    if (kept < EightDigitLimit) {
-      // All digits from one conversion: the fraction is the last d of the eight, the integer
-      // part (at least one digit) the ones before.
-      const std::uint64_t digits = EightDigitValues(kept);
-      const int keptDigits = DigitsOfEight(digits);
-      const int integerDigits = keptDigits > decimals ? keptDigits - decimals : 1;
+  // The common case of the run log: |value| < 2^26 (zeros, subnormals and the exponent of
+  // infinities and NaNs excluded by s), 0 to 7 decimals.
+  //
+  // With k integer digits (k <= 8 here, 1 below 10) the first stage rounds F = x * 10^(18-k)
+  // half-even to N, the second cuts N at units U = 10^c, c = 18 - k - d >= 3, rounding half
+  // up: floor((N + U/2) / U). Rounding x * 10^d half up once gives floor((F + U/2) / U); the
+  // two differ only where N >= F and N + U/2 is a multiple of U, that is for x * 10^d in
+  // [j + 1/2 - 1/(2U), j + 1/2) (at its left end F lies halfway and N = jU - U/2 is the even
+  // neighbour), where the two stages give j + 1. Since 1/(2U) < 2^-7 that window lies within
+  // the fractions 0.0111111 (binary) of x * 10^d: outside them one rounding, from
+  // r = floor(x * 10^d * 2^7), is the text; inside them the exact two stages decide.
+  if (s >= 38 && static_cast<unsigned>(decimals) <= 7) {
+    // m * 10^d < 2^88, so nothing is left from a shift of 88 on; r < 2^26 * 10^7 * 2^7 < 2^57.
+    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(decimals)];
+    const int shift = s - 7 < 127 ? s - 7 : 127;
+    const auto r = static_cast<std::uint64_t>(p >> shift);
+    const std::uint64_t kept = (r + 64) >> 7;
+    if ((r & 127) != 63 && kept < EightDigitLimit) {
+      // The digits of kept: the fraction is the last d of the eight, the integer part (at
+      // least one digit) the ones before. Written forwards: blanks, a minus that the digits
+      // overwrite when the value is positive, the integer digits, the point, the fraction;
+      // each store of eight characters carries at most eight beyond the field.
+      const TEightDigits digits = EightDigits(kept);
+      const int integerDigits = digits.digits > decimals ? digits.digits - decimals : 1;
       const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
       const int field = width > length ? width : length;
-      // Written from the field's end leftwards in stores of eight characters; what a store
-      // puts before its digits is overwritten by the next part, and the blanks restored last.
-      char buffer[8 + ShortField + 8];
-      char* const start = buffer + 8;
-      std::memset(start, ' ', ShortField);
-      char* q = start + field;
-      const std::uint64_t text = digits + AsciiZeros;
-      std::memcpy(q - 8, &text, 8);
+      char* q = out + (field - length);
+      WriteBlanks(out, q);
+      *q = '-';
+      q += x.negative ? 1 : 0;
+      const std::uint64_t integerText =
+          digits.text >> (8 * static_cast<unsigned>(8 - decimals - integerDigits));
+      std::memcpy(q, &integerText, 8);
+      q += integerDigits;
       if (decimals > 0) {
-        q -= decimals + 1;
         *q = '.';
-        // The integer digits moved left past the point; with 8 decimals the integer part is 0.
-        const std::uint64_t integerText =
-            decimals < 8 ? text << (8 * static_cast<unsigned>(decimals)) : AsciiZeros;
-        std::memcpy(q - 8, &integerText, 8);
+        const std::uint64_t fractionText = digits.text >> (8 * static_cast<unsigned>(8 - decimals));
+        std::memcpy(q + 1, &fractionText, 8);
       }
-      q -= integerDigits;
-      if (x.negative) *--q = '-';
-      std::memcpy(q - 8, &Blanks, 8);
-      out.append(start, static_cast<std::size_t>(field));
-      return;
+      return out + field;
     }
   }
-  AppendFixedGeneral(out, x, value, width, decimals);
+  return WriteFixedGeneral(out, x, value, width, decimals);
 }
 
-void AppendInt(std::string& out, long long value, int width) {
+char* WriteInt(char* out, long long value, int width) {
   const bool negative = value < 0;
   // Negate in unsigned arithmetic so that the most negative value stays exact.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  constexpr int ShortField = 48;
-  if (magnitude < EightDigitLimit && width <= ShortField) {
-    // As in AppendFixed: eight digits in one store, then the sign and the blanks before them.
-    const std::uint64_t text = EightDigitValues(magnitude);
-    const int digits = DigitsOfEight(text);
-    const int length = digits + (negative ? 1 : 0);
+  if (magnitude < EightDigitLimit) {
+    // As in WriteFixed: blanks, the minus, the digits in one store of eight.
+    const TEightDigits digits = EightDigits(magnitude);
+    const int length = digits.digits + (negative ? 1 : 0);
     const int field = width > length ? width : length;
-    char buffer[8 + ShortField];
-    char* const start = buffer + 8;
-    std::memset(start, ' ', ShortField);
-    const std::uint64_t ascii = text + AsciiZeros;
-    std::memcpy(start + field - 8, &ascii, 8);
-    char* q = start + field - digits;
-    if (negative) *--q = '-';
-    std::memcpy(q - 8, &Blanks, 8);
-    out.append(start, static_cast<std::size_t>(field));
-    return;
+    char* q = out + (field - length);
+    WriteBlanks(out, q);
+    *q = '-';
+    q += negative ? 1 : 0;
+    const std::uint64_t text = digits.text >> (8 * static_cast<unsigned>(8 - digits.digits));
+    std::memcpy(q, &text, 8);
+    return out + field;
   }
   const int digits = DecimalDigits64(magnitude);
-  const std::size_t length = static_cast<std::size_t>(digits) + (negative ? 1 : 0);
-  if (width > 0 && static_cast<std::size_t>(width) > LocalField) {
-    out.append(static_cast<std::size_t>(width) - length, ' ');
-    width = 0;
+  const int length = digits + (negative ? 1 : 0);
+  char* q = out;
+  if (width > length) {
+    std::memset(q, ' ', static_cast<std::size_t>(width - length));
+    q += width - length;
   }
-  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
-                                ? static_cast<std::size_t>(width)
-                                : length;
-  char buffer[LocalField];
-  std::memset(buffer, ' ', LocalField);
-  WriteDigits(magnitude, digits, buffer + field);
-  if (negative) buffer[field - length] = '-';
-  out.append(buffer, field);
+  if (negative) *q++ = '-';
+  q += digits;
+  WriteDigits(magnitude, digits, q);
+  return q;
+}
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+  const std::size_t room = FixedRoom(width, decimals);
+  if (room <= LocalRoom) {
+    char buffer[LocalRoom];
+    const char* end = WriteFixed(buffer, value, width, decimals);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
+  const std::size_t old = out.size();
+  out.resize(old + room);
+  const char* end = WriteFixed(out.data() + old, value, width, decimals);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void AppendInt(std::string& out, long long value, int width) {
+  const std::size_t room = IntRoom(width);
+  if (room <= LocalRoom) {
+    char buffer[LocalRoom];
+    const char* end = WriteInt(buffer, value, width);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
+  const std::size_t old = out.size();
+  out.resize(old + room);
+  const char* end = WriteInt(out.data() + old, value, width);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendGeneral(std::string& out, long double value, std::string_view separator) {
