@@ -222,14 +222,18 @@ void WriteDigits(std::uint64_t v, int count, char* end) {
 // The eight decimal digits of v < 10^8 (leading zeros included) as eight bytes of 0..9 in the
 // order of memory, all at once: the two halves of four digits, their pairs and their digits
 // are split in the lanes of one 64-bit word, each division a multiplication and a shift that
-// is exact for the lane's range (y / 100 = y * 10486 >> 20 for y < 10^4, z / 10 =
-// z * 103 >> 10 for z < 100).
+// is exact for the lane's range (v / 10^4 = v * 109951163 >> 40 for v < 10^8, since
+// 109951163 * 10^4 - 2^40 = 2224 and 2224 * 10^8 < 2^40; y / 100 = y * 10486 >> 20 for
+// y < 10^4; z / 10 = z * 103 >> 10 for z < 100). A step puts the quotient q of each lane's
+// value y into the lane and the rest above it: q | (y - c * q) << w, which is
+// (y << w) + q * (1 - (c << w)) modulo 2^64, as no lane borrows from the next.
 [[gnu::always_inline]] inline std::uint64_t EightDigitValues(std::uint64_t v) {
-  const std::uint64_t halves = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t high4 = (v * 109951163) >> 40;
+  const std::uint64_t halves = (v << 32) + high4 * (1 - (std::uint64_t{10000} << 32));
   const std::uint64_t high2 = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-  const std::uint64_t pairs = ((halves - 100 * high2) << 16) | high2;
+  const std::uint64_t pairs = (halves << 16) + high2 * (1 - (std::uint64_t{100} << 16));
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-  return ((pairs - 10 * tens) << 8) | tens;
+  return (pairs << 8) + tens * (1 - (std::uint64_t{10} << 8));
 }
 
 constexpr std::uint64_t AsciiZeros = 0x3030303030303030ULL;
@@ -364,8 +368,8 @@ TLeading LeadingDigits(TBinary x, long double magnitude) {
 namespace {
 
 // Every case but the common one of WriteFixed.
-[[gnu::noinline]] char* WriteFixedGeneral(char* out, TBinary x, long double value, int width,
-                                          int decimals) {
+[[gnu::noinline]] char* WriteFixedGeneral(char* out, long double value, int width, int decimals) {
+  const TBinary x = Decompose(value);
   if (x.biased == SpecialExponent) {
     // Infinities have a significand of just the integer bit; everything else is a NaN.
     const bool infinite = (x.m << 1) == 0;
@@ -443,62 +447,91 @@ struct TEightDigits {
   return {values + AsciiZeros, DigitsOfEight(values)};
 }
 
-// Blanks from `out` up to `end`, in stores of eight characters that may run up to seven past it.
-[[gnu::always_inline]] inline void WriteBlanks(char* out, const char* end) {
-  for (; out < end; out += 8) std::memcpy(out, &Blanks, 8);
+// The widest field of the common cases of WriteFixed and WriteInt: its blanks (fewer than the
+// width) are two stores of eight.
+constexpr int ShortField = 16;
+
+[[gnu::always_inline]] inline void WriteBlanks(char* out) {
+  std::memcpy(out, &Blanks, 8);
+  std::memcpy(out + 8, &Blanks, 8);
 }
 
 // Stack room of AppendFixed and AppendInt; a field needing more is written into the string.
 constexpr std::size_t LocalRoom = 160;
 
+// The common case of the run log: |value| < 2^26, 0 to 7 decimals, a field of up to 16;
+// nullptr for every other value, which WriteFixedGeneral writes. Inlined for each number of
+// decimals that the tool uses, so that its shifts and stores have fixed sizes.
+//
+// With k integer digits (k <= 8 here, 1 below 10) the first stage rounds F = x * 10^(18-k)
+// half-even to N, the second cuts N at units U = 10^c, c = 18 - k - d >= 3, rounding half up:
+// floor((N + U/2) / U). Rounding x * 10^d half up once gives floor((F + U/2) / U); the two
+// differ only where N >= F and N + U/2 is a multiple of U, that is for x * 10^d in
+// [j + 1/2 - 1/(2U), j + 1/2) (at its left end F lies halfway and N = jU - U/2 is the even
+// neighbour), where the two stages give j + 1. Since 1/(2U) < 2^-7 that window lies within the
+// fractions 0.0111111 (binary) of x * 10^d: outside them one rounding, from
+// r = floor(x * 10^d * 2^7), is the text; inside them the exact two stages decide.
+[[gnu::always_inline]] inline char* WriteShortFixed(char* out, long double value, int width,
+                                                    int decimals) {
+  std::uint64_t m = 0;
+  std::uint16_t signAndExponent = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  std::memcpy(&m, bytes, sizeof m);
+  std::memcpy(&signAndExponent, bytes + sizeof m, sizeof signAndExponent);
+  // |value| = m * 2^-s; zeros and subnormals come out one below their true s, and both are
+  // tiny enough to leave 0; infinities and NaNs have a negative s.
+  const int s = ExponentBias + 63 - (signAndExponent & 0x7FFF);
+  if (s < 38 || width > ShortField) return nullptr;
+  // m * 10^d < 2^88, so nothing is left from a shift of 88 on; r < 2^26 * 10^7 * 2^7 < 2^57.
+  const TUInt128 p = TUInt128{m} * Pow10u[static_cast<std::size_t>(decimals)];
+  const int shift = s - 7 < 127 ? s - 7 : 127;
+  const auto r = static_cast<std::uint64_t>(p >> shift);
+  const std::uint64_t kept = (r + 64) >> 7;
+  if ((r & 127) == 63 || kept >= EightDigitLimit) return nullptr;
+  // The digits of kept: the fraction is the last d of the eight, the integer part (at least
+  // one digit) the ones before. Written forwards: blanks, a minus that the digits overwrite
+  // when the value is positive, the integer digits, the point, the fraction; each store of
+  // eight characters carries at most eight beyond the field.
+  const bool negative = (signAndExponent & 0x8000) != 0;
+  const TEightDigits digits = EightDigits(kept);
+  const int integerDigits = digits.digits > decimals ? digits.digits - decimals : 1;
+  const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+  const int field = width > length ? width : length;
+  char* q = out + (field - length);
+  WriteBlanks(out);
+  *q = '-';
+  q += negative ? 1 : 0;
+  const std::uint64_t integerText =
+      digits.text >> (8 * static_cast<unsigned>(8 - decimals - integerDigits));
+  std::memcpy(q, &integerText, 8);
+  q += integerDigits;
+  if (decimals > 0) {
+    *q = '.';
+    const std::uint64_t fractionText = digits.text >> (8 * static_cast<unsigned>(8 - decimals));
+    std::memcpy(q + 1, &fractionText, 8);
+  }
+  return out + field;
+}
+
 }  // namespace
 
 char* WriteFixed(char* out, long double value, int width, int decimals) {
-  const TBinary x = Decompose(value);
-  const int s = -x.e;
-  // The common case of the run log: |value| < 2^26 (zeros, subnormals and the exponent of
-  // infinities and NaNs excluded by s), 0 to 7 decimals.
-  //
-  // With k integer digits (k <= 8 here, 1 below 10) the first stage rounds F = x * 10^(18-k)
-  // half-even to N, the second cuts N at units U = 10^c, c = 18 - k - d >= 3, rounding half
-  // up: floor((N + U/2) / U). Rounding x * 10^d half up once gives floor((F + U/2) / U); the
-  // two differ only where N >= F and N + U/2 is a multiple of U, that is for x * 10^d in
-  // [j + 1/2 - 1/(2U), j + 1/2) (at its left end F lies halfway and N = jU - U/2 is the even
-  // neighbour), where the two stages give j + 1. Since 1/(2U) < 2^-7 that window lies within
-  // the fractions 0.0111111 (binary) of x * 10^d: outside them one rounding, from
-  // r = floor(x * 10^d * 2^7), is the text; inside them the exact two stages decide.
-  if (s >= 38 && static_cast<unsigned>(decimals) <= 7) {
-    // m * 10^d < 2^88, so nothing is left from a shift of 88 on; r < 2^26 * 10^7 * 2^7 < 2^57.
-    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(decimals)];
-    const int shift = s - 7 < 127 ? s - 7 : 127;
-    const auto r = static_cast<std::uint64_t>(p >> shift);
-    const std::uint64_t kept = (r + 64) >> 7;
-    if ((r & 127) != 63 && kept < EightDigitLimit) {
-      // The digits of kept: the fraction is the last d of the eight, the integer part (at
-      // least one digit) the ones before. Written forwards: blanks, a minus that the digits
-      // overwrite when the value is positive, the integer digits, the point, the fraction;
-      // each store of eight characters carries at most eight beyond the field.
-      const TEightDigits digits = EightDigits(kept);
-      const int integerDigits = digits.digits > decimals ? digits.digits - decimals : 1;
-      const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
-      const int field = width > length ? width : length;
-      char* q = out + (field - length);
-      WriteBlanks(out, q);
-      *q = '-';
-      q += x.negative ? 1 : 0;
-      const std::uint64_t integerText =
-          digits.text >> (8 * static_cast<unsigned>(8 - decimals - integerDigits));
-      std::memcpy(q, &integerText, 8);
-      q += integerDigits;
-      if (decimals > 0) {
-        *q = '.';
-        const std::uint64_t fractionText = digits.text >> (8 * static_cast<unsigned>(8 - decimals));
-        std::memcpy(q + 1, &fractionText, 8);
-      }
-      return out + field;
-    }
+  char* end = nullptr;
+  switch (decimals) {
+    case 2:
+      end = WriteShortFixed(out, value, width, 2);
+      break;
+    case 3:
+      end = WriteShortFixed(out, value, width, 3);
+      break;
+    case 4:
+      end = WriteShortFixed(out, value, width, 4);
+      break;
+    default:
+      if (static_cast<unsigned>(decimals) <= 7) end = WriteShortFixed(out, value, width, decimals);
+      break;
   }
-  return WriteFixedGeneral(out, x, value, width, decimals);
+  return end != nullptr ? end : WriteFixedGeneral(out, value, width, decimals);
 }
 
 char* WriteInt(char* out, long long value, int width) {
@@ -506,13 +539,13 @@ char* WriteInt(char* out, long long value, int width) {
   // Negate in unsigned arithmetic so that the most negative value stays exact.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  if (magnitude < EightDigitLimit) {
+  if (magnitude < EightDigitLimit && width <= ShortField) {
     // As in WriteFixed: blanks, the minus, the digits in one store of eight.
     const TEightDigits digits = EightDigits(magnitude);
     const int length = digits.digits + (negative ? 1 : 0);
     const int field = width > length ? width : length;
     char* q = out + (field - length);
-    WriteBlanks(out, q);
+    WriteBlanks(out);
     *q = '-';
     q += negative ? 1 : 0;
     const std::uint64_t text = digits.text >> (8 * static_cast<unsigned>(8 - digits.digits));

@@ -26,8 +26,8 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 // Integer in decimal, right-aligned in `width` characters (0: digits only).
 void AppendInt(std::string& out, long long value, int width = 0);
 
-// Characters that WriteFixed and WriteInt may write from `out` on: the text and up to 8 more
-// behind it, whose contents are undefined (the next part of the line overwrites them).
+// Characters that WriteFixed and WriteInt may write from `out` on: the text and behind it
+// characters of undefined contents (the next part of the line overwrites them).
 constexpr std::size_t FixedRoom(int width, int decimals) {
   return static_cast<std::size_t>(width > 0 ? width : 0) +
          static_cast<std::size_t>(decimals > 0 ? decimals : 0) + 48;
