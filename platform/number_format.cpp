@@ -325,26 +325,94 @@ struct TLeading {
   int exponent;
 };
 
-// From 0.01 to 2^120 exactly in 128 bits: m * 10^q / 2^-e for q = 18 or 19 below 1
-// (m * 10^19 < 2^128), the first stage of the fixed form from 1 up (18 significant digits
-// there). Elsewhere from the C library.
+// 10^q for q = 0..WideDecimals in three 64-bit limbs, the lowest first (10^57 < 2^190).
+constexpr int WideDecimals = 57;
+
+struct TWidePower {
+  std::array<std::uint64_t, 3> limbs;
+};
+
+constexpr std::array<TWidePower, WideDecimals + 1> MakeWidePowersOfTen() {
+  std::array<TWidePower, WideDecimals + 1> powers{};
+  std::array<std::uint64_t, 3> power{1, 0, 0};
+  for (auto& entry : powers) {
+    entry.limbs = power;
+    TUInt128 carry = 0;
+    for (auto& limb : power) {
+      const TUInt128 product = TUInt128{limb} * 10 + carry;
+      limb = static_cast<std::uint64_t>(product);
+      carry = product >> 64;
+    }
+  }
+  return powers;
+}
+
+constexpr std::array<TWidePower, WideDecimals + 1> WidePow10 = MakeWidePowersOfTen();
+
+// m * 10^q exactly, in four limbs, the lowest first, for q <= WideDecimals.
+struct TWideProduct {
+  std::array<std::uint64_t, 5> limbs;  // the fifth is 0, for reading 64 bits from anywhere
+
+  // The 64 bits from bit `at` up (at < 256).
+  std::uint64_t BitsFrom(int at) const {
+    const auto limb = static_cast<std::size_t>(at / 64);
+    const int shift = at % 64;
+    const std::uint64_t low = limbs[limb] >> shift;
+    return shift == 0 ? low : low | (limbs[limb + 1] << (64 - shift));
+  }
+  // Whether every bit below `at` is 0 (0 < at < 256).
+  bool ZeroBelow(int at) const {
+    const auto limb = static_cast<std::size_t>(at / 64);
+    for (std::size_t k = 0; k < limb; ++k) {
+      if (limbs[k] != 0) return false;
+    }
+    const int shift = at % 64;
+    return shift == 0 || (limbs[limb] << (64 - shift)) == 0;
+  }
+};
+
+TWideProduct WideProduct(std::uint64_t m, int q) {
+  const TWidePower& power = WidePow10[static_cast<std::size_t>(q)];
+  TWideProduct p{};
+  TUInt128 carry = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TUInt128 product = TUInt128{m} * power.limbs[k] + carry;
+    p.limbs[k] = static_cast<std::uint64_t>(product);
+    carry = product >> 64;
+  }
+  p.limbs[3] = static_cast<std::uint64_t>(carry);
+  return p;
+}
+
+// From 2^-130 to 2^120 exactly: below 1 as m * 10^q / 2^-e in four limbs for the smallest q
+// with at least 18 integer digits (then fewer than 19), rounded half-even; from 1 up the first
+// stage of the fixed form (18 significant digits there). Elsewhere from the C library.
 TLeading LeadingDigits(TBinary x, long double magnitude) {
   constexpr std::uint64_t Lowest = 100000000000000000ULL;  // 10^17
   std::uint64_t digits = 0;
   int exponent = 0;
   bool exact = false;
-  if (x.biased != 0 && x.biased < ExponentBias + 120) {
+  if (x.biased >= ExponentBias - 130 && x.biased < ExponentBias + 120) {
     if (x.e > -64) {  // from 1 up
       const TDecimal stageOne = RoundStageOne(x);
       digits = stageOne.digits;
       exponent = StageOneDigits - stageOne.decimals;
       exact = true;
-    } else if (x.e > -80) {
+    } else {
+      // x = m * 2^-s < 2^(L - s) for m of L bits, so log10 x < t * log10 2 with t = L - s < 0,
+      // and 17 - floor(t * 1233 / 4096) (1233 / 4096 just below log10 2) is at most the q
+      // sought, which is 17 - floor(log10 x); x >= 2^(t - 1) puts that at most 2 higher.
       const int s = -x.e;
-      for (int q = 18; q <= 19 && !exact; ++q) {
-        const TUInt128 p = TUInt128{x.m} * Pow10[static_cast<std::size_t>(q)];
-        if ((p >> s) >= Lowest) {
-          digits = static_cast<std::uint64_t>(ShiftRoundHalfEven(p, s));
+      const int t = 64 - __builtin_clzll(x.m) - s;
+      for (int q = 17 - ((t * 1233) >> 12); q <= WideDecimals && !exact; ++q) {
+        const TWideProduct p = WideProduct(x.m, q);
+        const std::uint64_t quotient = p.BitsFrom(s);
+        if (quotient >= Lowest) {
+          // Half-even: up when the bit below is set and either a lower bit or the last kept
+          // bit is set.
+          const bool half = ((p.BitsFrom(s - 1)) & 1) != 0;
+          const bool up = half && ((quotient & 1) != 0 || !p.ZeroBelow(s - 1));
+          digits = quotient + (up ? 1 : 0);
           exponent = 18 - q;
           exact = true;
         }
