@@ -107,7 +107,7 @@ void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
     }
     p = Put(p, " : ");
     p = WriteFixed(p, ws.b(i), 12, 3);
-    log.WriteLine(std::string_view(line.data(), static_cast<std::size_t>(p - line.data())));
+    log.WriteAsciiLine(std::string_view(line.data(), static_cast<std::size_t>(p - line.data())));
   }
   log.WriteLine("Kostenvektor : ");
   for (int j = 1; j <= ws.n; ++j) {

@@ -35,17 +35,17 @@ void WriteBlocks(TTextFileWriter& log, int count, const TIndexList& columns, con
       p = WriteInt(p, columns(k), NumberWidth);
       *p++ = ' ';
     }
-    log.WriteLine(std::string_view(line, static_cast<std::size_t>(p - line)));
+    log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(p - line)));
     std::memcpy(line, valueLabel, LabelLength);
     p = line + LabelLength;
     for (int k = first; k <= last; ++k) {
       p = WriteFixed(p, values(k), NumberWidth, ValueDecimals);
       *p++ = ' ';
     }
-    log.WriteLine(std::string_view(line, static_cast<std::size_t>(p - line)));
+    log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(p - line)));
     const std::size_t dashes = 4 + static_cast<std::size_t>(last - first + 1) * (NumberWidth + 1);
     std::memset(line, '-', dashes);
-    log.WriteLine(std::string_view(line, dashes));
+    log.WriteAsciiLine(std::string_view(line, dashes));
   }
 }
 
@@ -54,17 +54,17 @@ void WriteBlocks(TTextFileWriter& log, int count, const TIndexList& columns, con
 void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndexList& basisList,
                           const TRowVector& xB, const TIndexList& nonbasisList, const TColVector& d,
                           TReal z) {
-  log.WriteLine("Basis/Werte :");
+  log.WriteAsciiLine("Basis/Werte :");
   WriteBlocks(log, m, basisList, xB, "Wert:");
-  log.WriteLine("Nichtbasis/reduzierte Kosten :");
+  log.WriteAsciiLine("Nichtbasis/reduzierte Kosten :");
   WriteBlocks(log, K, nonbasisList, d, "redK:");
-  log.WriteLine();
+  log.WriteAsciiLine({});
   constexpr std::string_view ObjectiveLabel = "Zielfunktionswert : ";
   char line[ObjectiveLabel.size() + FixedRoom(10, 2)];
   std::memcpy(line, ObjectiveLabel.data(), ObjectiveLabel.size());
   const char* end = WriteFixed(line + ObjectiveLabel.size(), z, 10, 2);
-  log.WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
-  log.WriteLine(
+  log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+  log.WriteAsciiLine(
       "**********************************************************************************");
-  log.WriteLine();
+  log.WriteAsciiLine({});
 }
