@@ -175,10 +175,10 @@ void TakeExactOptimum(const TExactReply& reply, TWorkspace& ws) {
   }
 }
 
-// Whether the listing of a confirmed optimum is wrong (ListedAccuracy): a basic value whose
-// exact value is not 0 further from it than rounding explains, or the objective further from
-// the exact one than that fraction of its terms. (A value whose exact value is 0 shows the
-// rounding noise of the float run.)
+// Whether the listing of a confirmed optimum is wrong (ListedAccuracy): a basic value or the
+// objective whose exact value is not 0 further from it than that fraction of it, or an
+// objective whose exact value is 0 further from 0 than that fraction of its terms. (A value
+// whose exact value is 0 shows the rounding noise of the float run.)
 bool ListingWrong(const TExactReply& reply, const TWorkspace& ws) {
   TReal terms = 0;
   for (int k = 1; k <= ws.m; ++k) {
@@ -189,7 +189,8 @@ bool ListingWrong(const TExactReply& reply, const TWorkspace& ws) {
     }
     terms += std::fabs(ws.c(ws.basisList(k)) * exact);
   }
-  return !(std::fabs(ws.z - reply.objective.value) <= ListedAccuracy * terms);
+  const TReal exactZ = reply.objective.value;
+  return !(std::fabs(ws.z - exactZ) <= ListedAccuracy * (exactZ != 0 ? std::fabs(exactZ) : terms));
 }
 
 // The exact solver's decision on a run in doubt or at the cap (see RunStartCommand): the line
