@@ -10,12 +10,13 @@
 #include <limits>
 
 // Both forms work on the exact binary value m * 2^e of the 80-bit number (64-bit significand
-// m) with 128-bit integer arithmetic wherever every product they need stays below 2^128: the
-// fixed form below 2^120, the general form from 0.01 to 2^120. There the digits are exact and
-// each number costs a few dozen instructions. Outside that range (the exponent form of the
-// fixed form, the general form of very small and very large values) the digits come from the C
-// library's "%.17Le", which prints the 18 leading digits of the exact value rounded to nearest
-// even (glibc converts long double exactly).
+// m) with integer arithmetic: 128 bits for the fixed form below 2^120 and the general form from
+// 1 to 2^120, four 64-bit limbs for the general form from 2^-130 to 1. There the digits are
+// exact; the run log's common case (below 2^26, up to 7 decimals) costs about a hundred
+// instructions a number. Outside that range (the exponent form of the fixed form, the general
+// form of very small and very large values) the digits come from the C library's "%.17Le",
+// which prints the 18 leading digits of the exact value rounded to nearest even (glibc converts
+// long double exactly).
 
 namespace {
 
