@@ -30,6 +30,38 @@ void BM_AppendFixedReport(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendFixedReport);
 
+// Nanoseconds per number: WriteFixed into a line buffer, as the iteration report writes it.
+void BM_WriteFixedReport(benchmark::State& state) {
+  const std::vector<long double> values = ReportValues();
+  std::vector<char> line(values.size() * (FixedRoom(12, 3) + 1));
+  for (auto _ : state) {
+    char* p = line.data();
+    for (long double v : values) {
+      p = WriteFixed(p, v, 12, 3);
+      *p++ = ' ';
+    }
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(values.size()));
+}
+BENCHMARK(BM_WriteFixedReport);
+
+void BM_WriteInt(benchmark::State& state) {
+  std::vector<char> line(16 * (IntRoom(12) + 1));
+  for (auto _ : state) {
+    char* p = line.data();
+    for (long long j = 1; j <= 16; ++j) {
+      p = WriteInt(p, j * 7, 12);
+      *p++ = ' ';
+    }
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_WriteInt);
+
 void BM_AppendFixedExponentForm(benchmark::State& state) {
   std::string line;
   line.reserve(256);
@@ -70,5 +102,22 @@ void BM_AppendGeneral(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(values.size()));
 }
 BENCHMARK(BM_AppendGeneral);
+
+// The solution listing's rounding remnants, below 0.01.
+void BM_AppendGeneralSmall(benchmark::State& state) {
+  const std::vector<long double> values = {-3.16858084908889E-17L, 5.39526106083099E-17L,
+                                           1.0L / 3.0E5L, -2.5E-3L, 7.0E-30L};
+  std::string line;
+  line.reserve(512);
+  for (auto _ : state) {
+    line.clear();
+    for (long double v : values) {
+      AppendGeneral(line, v, ".");
+    }
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(values.size()));
+}
+BENCHMARK(BM_AppendGeneralSmall);
 
 }  // namespace

@@ -10,12 +10,13 @@
 #include <limits>
 
 // Both forms work on the exact binary value m * 2^e of the 80-bit number (64-bit significand
-// m) with 128-bit integer arithmetic wherever every product they need stays below 2^128: the
-// fixed form below 2^120, the general form from 0.01 to 2^120. There the digits are exact and
-// each number costs a few dozen instructions. Outside that range (the exponent form of the
-// fixed form, the general form of very small and very large values) the digits come from the C
-// library's "%.17Le", which prints the 18 leading digits of the exact value rounded to nearest
-// even (glibc converts long double exactly).
+// m) with integer arithmetic: 128 bits for the fixed form below 2^120 and the general form from
+// 1 to 2^120, four 64-bit limbs for the general form from 2^-130 to 1. There the digits are
+// exact; the run log's common case (below 2^26, up to 7 decimals) costs about a hundred
+// instructions a number. Outside that range (the exponent form of the fixed form, the general
+// form of very small and very large values) the digits come from the C library's "%.17Le",
+// which prints the 18 leading digits of the exact value rounded to nearest even (glibc converts
+// long double exactly).
 
 namespace {
 
@@ -46,15 +47,6 @@ constexpr std::array<std::uint64_t, 20> MakeSmallPowersOfTen() {
 }
 
 constexpr std::array<std::uint64_t, 20> Pow10u = MakeSmallPowersOfTen();
-
-// 10^k / 2, for rounding half up at 10^k (0 for k = 0).
-constexpr std::array<std::uint64_t, 20> MakeHalvesOfPowersOfTen() {
-  std::array<std::uint64_t, 20> halves{};
-  for (std::size_t k = 0; k < halves.size(); ++k) halves[k] = Pow10u[k] / 2;
-  return halves;
-}
-
-constexpr std::array<std::uint64_t, 20> HalfPow10 = MakeHalvesOfPowersOfTen();
 
 constexpr std::uint64_t EightDigitLimit = 100000000;  // 10^8
 
@@ -231,14 +223,18 @@ void WriteDigits(std::uint64_t v, int count, char* end) {
 // The eight decimal digits of v < 10^8 (leading zeros included) as eight bytes of 0..9 in the
 // order of memory, all at once: the two halves of four digits, their pairs and their digits
 // are split in the lanes of one 64-bit word, each division a multiplication and a shift that
-// is exact for the lane's range (y / 100 = y * 10486 >> 20 for y < 10^4, z / 10 =
-// z * 103 >> 10 for z < 100).
+// is exact for the lane's range (v / 10^4 = v * 109951163 >> 40 for v < 10^8, since
+// 109951163 * 10^4 - 2^40 = 2224 and 2224 * 10^8 < 2^40; y / 100 = y * 10486 >> 20 for
+// y < 10^4; z / 10 = z * 103 >> 10 for z < 100). A step puts the quotient q of each lane's
+// value y into the lane and the rest above it: q | (y - c * q) << w, which is
+// (y << w) + q * (1 - (c << w)) modulo 2^64, as no lane borrows from the next.
 [[gnu::always_inline]] inline std::uint64_t EightDigitValues(std::uint64_t v) {
-  const std::uint64_t halves = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t high4 = (v * 109951163) >> 40;
+  const std::uint64_t halves = (v << 32) + high4 * (1 - (std::uint64_t{10000} << 32));
   const std::uint64_t high2 = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-  const std::uint64_t pairs = ((halves - 100 * high2) << 16) | high2;
+  const std::uint64_t pairs = (halves << 16) + high2 * (1 - (std::uint64_t{100} << 16));
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-  return ((pairs - 10 * tens) << 8) | tens;
+  return (pairs << 8) + tens * (1 - (std::uint64_t{10} << 8));
 }
 
 constexpr std::uint64_t AsciiZeros = 0x3030303030303030ULL;
@@ -250,19 +246,15 @@ int DigitsOfEight(std::uint64_t values) {
   return 8 - (__builtin_ctzll(values | (std::uint64_t{1} << 56)) >> 3);
 }
 
-// A field of up to LocalField characters (every number of the run log) is put together in a
-// buffer of blanks on the stack and appended in one piece; a wider one gets its blanks
-// appended first.
-constexpr std::size_t LocalField = 64;
-// Room behind a local field for the fixed-size stores that may run past its end.
-constexpr std::size_t StoreRoom = 16;
-
-constexpr char Zeros[StoreRoom + 1] = "0000000000000000";
-
-void AppendRightAligned(std::string& out, const char* text, std::size_t length, int width) {
+// Writes `text` right-aligned in `width` characters at `out`; returns the end of the field.
+char* WriteRightAligned(char* out, const char* text, std::size_t length, int width) {
   const std::size_t field = width > 0 ? static_cast<std::size_t>(width) : 0;
-  if (field > length) out.append(field - length, ' ');
-  out.append(text, length);
+  if (field > length) {
+    std::memset(out, ' ', field - length);
+    out += field - length;
+  }
+  std::memcpy(out, text, length);
+  return out + length;
 }
 
 // The 18 leading digits of magnitude > 0, rounded half-even, and the decimal exponent X of
@@ -306,7 +298,7 @@ int CutRoundHalfUp(char* digits, int kept) {
 }
 
 // " d.dddE+dddd" for magnitudes from 2^120 up.
-void AppendExponentForm(std::string& out, long double magnitude, bool negative, int width) {
+char* WriteExponentForm(char* out, long double magnitude, bool negative, int width) {
   const int decimals = width - 9 < 1 ? 1 : (width - 9 > 17 ? 17 : width - 9);
   char digits[PrintedDigits];
   int exponent = PrintLeadingDigits(magnitude, digits);
@@ -324,7 +316,7 @@ void AppendExponentForm(std::string& out, long double magnitude, bool negative, 
   *p++ = exponent < 0 ? '-' : '+';
   const int absExponent = exponent < 0 ? -exponent : exponent;
   WriteDigits(static_cast<std::uint64_t>(absExponent), 4, p + 4);
-  AppendRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
+  return WriteRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
 }
 
 // The 18 leading digits of a finite magnitude x > 0, rounded half-even: x is about
@@ -334,26 +326,94 @@ struct TLeading {
   int exponent;
 };
 
-// From 0.01 to 2^120 exactly in 128 bits: m * 10^q / 2^-e for q = 18 or 19 below 1
-// (m * 10^19 < 2^128), the first stage of the fixed form from 1 up (18 significant digits
-// there). Elsewhere from the C library.
+// 10^q for q = 0..WideDecimals in three 64-bit limbs, the lowest first (10^57 < 2^190).
+constexpr int WideDecimals = 57;
+
+struct TWidePower {
+  std::array<std::uint64_t, 3> limbs;
+};
+
+constexpr std::array<TWidePower, WideDecimals + 1> MakeWidePowersOfTen() {
+  std::array<TWidePower, WideDecimals + 1> powers{};
+  std::array<std::uint64_t, 3> power{1, 0, 0};
+  for (auto& entry : powers) {
+    entry.limbs = power;
+    TUInt128 carry = 0;
+    for (auto& limb : power) {
+      const TUInt128 product = TUInt128{limb} * 10 + carry;
+      limb = static_cast<std::uint64_t>(product);
+      carry = product >> 64;
+    }
+  }
+  return powers;
+}
+
+constexpr std::array<TWidePower, WideDecimals + 1> WidePow10 = MakeWidePowersOfTen();
+
+// m * 10^q exactly, in four limbs, the lowest first, for q <= WideDecimals.
+struct TWideProduct {
+  std::array<std::uint64_t, 5> limbs;  // the fifth is 0, for reading 64 bits from anywhere
+
+  // The 64 bits from bit `at` up (at < 256).
+  std::uint64_t BitsFrom(int at) const {
+    const auto limb = static_cast<std::size_t>(at / 64);
+    const int shift = at % 64;
+    const std::uint64_t low = limbs[limb] >> shift;
+    return shift == 0 ? low : low | (limbs[limb + 1] << (64 - shift));
+  }
+  // Whether every bit below `at` is 0 (0 < at < 256).
+  bool ZeroBelow(int at) const {
+    const auto limb = static_cast<std::size_t>(at / 64);
+    for (std::size_t k = 0; k < limb; ++k) {
+      if (limbs[k] != 0) return false;
+    }
+    const int shift = at % 64;
+    return shift == 0 || (limbs[limb] << (64 - shift)) == 0;
+  }
+};
+
+TWideProduct WideProduct(std::uint64_t m, int q) {
+  const TWidePower& power = WidePow10[static_cast<std::size_t>(q)];
+  TWideProduct p{};
+  TUInt128 carry = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TUInt128 product = TUInt128{m} * power.limbs[k] + carry;
+    p.limbs[k] = static_cast<std::uint64_t>(product);
+    carry = product >> 64;
+  }
+  p.limbs[3] = static_cast<std::uint64_t>(carry);
+  return p;
+}
+
+// From 2^-130 to 2^120 exactly: below 1 as m * 10^q / 2^-e in four limbs for the smallest q
+// with at least 18 integer digits (then fewer than 19), rounded half-even; from 1 up the first
+// stage of the fixed form (18 significant digits there). Elsewhere from the C library.
 TLeading LeadingDigits(TBinary x, long double magnitude) {
   constexpr std::uint64_t Lowest = 100000000000000000ULL;  // 10^17
   std::uint64_t digits = 0;
   int exponent = 0;
   bool exact = false;
-  if (x.biased != 0 && x.biased < ExponentBias + 120) {
+  if (x.biased >= ExponentBias - 130 && x.biased < ExponentBias + 120) {
     if (x.e > -64) {  // from 1 up
       const TDecimal stageOne = RoundStageOne(x);
       digits = stageOne.digits;
       exponent = StageOneDigits - stageOne.decimals;
       exact = true;
-    } else if (x.e > -80) {
+    } else {
+      // x = m * 2^-s < 2^(L - s) for m of L bits, so log10 x < t * log10 2 with t = L - s < 0,
+      // and 17 - floor(t * 1233 / 4096) (1233 / 4096 just below log10 2) is at most the q
+      // sought, which is 17 - floor(log10 x); x >= 2^(t - 1) puts that at most 2 higher.
       const int s = -x.e;
-      for (int q = 18; q <= 19 && !exact; ++q) {
-        const TUInt128 p = TUInt128{x.m} * Pow10[static_cast<std::size_t>(q)];
-        if ((p >> s) >= Lowest) {
-          digits = static_cast<std::uint64_t>(ShiftRoundHalfEven(p, s));
+      const int t = 64 - __builtin_clzll(x.m) - s;
+      for (int q = 17 - ((t * 1233) >> 12); q <= WideDecimals && !exact; ++q) {
+        const TWideProduct p = WideProduct(x.m, q);
+        const std::uint64_t quotient = p.BitsFrom(s);
+        if (quotient >= Lowest) {
+          // Half-even: up when the bit below is set and either a lower bit or the last kept
+          // bit is set.
+          const bool half = ((p.BitsFrom(s - 1)) & 1) != 0;
+          const bool up = half && ((quotient & 1) != 0 || !p.ZeroBelow(s - 1));
+          digits = quotient + (up ? 1 : 0);
           exponent = 18 - q;
           exact = true;
         }
@@ -376,20 +436,18 @@ TLeading LeadingDigits(TBinary x, long double magnitude) {
 
 namespace {
 
-// Every case but the common one of AppendFixed.
-[[gnu::noinline]] void AppendFixedGeneral(std::string& out, TBinary x, long double value, int width,
-                                          int decimals) {
+// Every case but the common one of WriteFixed.
+[[gnu::noinline]] char* WriteFixedGeneral(char* out, long double value, int width, int decimals) {
+  const TBinary x = Decompose(value);
   if (x.biased == SpecialExponent) {
     // Infinities have a significand of just the integer bit; everything else is a NaN.
     const bool infinite = (x.m << 1) == 0;
-    AppendRightAligned(out, !infinite ? "Nan" : (x.negative ? "-Inf" : "+Inf"), infinite ? 4 : 3,
-                       width);
-    return;
+    return WriteRightAligned(out, !infinite ? "Nan" : (x.negative ? "-Inf" : "+Inf"),
+                             infinite ? 4 : 3, width);
   }
   const bool negative = x.negative;
   if (x.biased >= ExponentBias + 120) {
-    AppendExponentForm(out, std::fabs(value), negative, width);
-    return;
+    return WriteExponentForm(out, std::fabs(value), negative, width);
   }
   const int d = decimals > 0 ? decimals : 0;
 
@@ -421,23 +479,13 @@ namespace {
     integerZeros = -keptDecimals;
   }
   const int integerDigits = DecimalDigits64(integer);
-  const auto fractionZeros = static_cast<std::size_t>(d - fractionDigits);
   const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
                              static_cast<std::size_t>(integerZeros) +
                              (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
-  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
-                                ? static_cast<std::size_t>(width)
-                                : length;
-
-  // All but the fraction's zeros fit in LocalField characters (at most 1 + 37 + 1 + 17).
-  char buffer[LocalField + StoreRoom];
-  const bool local = field <= LocalField;
-  char* p = buffer;
-  if (local) {
-    std::memset(buffer, ' ', LocalField);
-    p += field - length;
-  } else {
-    out.append(field - length, ' ');
+  char* p = out;
+  if (width > 0 && static_cast<std::size_t>(width) > length) {
+    std::memset(p, ' ', static_cast<std::size_t>(width) - length);
+    p += static_cast<std::size_t>(width) - length;
   }
   if (negative) *p++ = '-';
   p += integerDigits;
@@ -450,118 +498,168 @@ namespace {
     *p++ = '.';
     p += fractionDigits;
     WriteDigits(fraction, fractionDigits, p);
+    std::memset(p, '0', static_cast<std::size_t>(d - fractionDigits));
+    p += d - fractionDigits;
   }
-  if (local) {
-    if (fractionZeros <= StoreRoom) {
-      std::memcpy(p, Zeros, StoreRoom);
-    } else {
-      std::memset(p, '0', fractionZeros);
-    }
-    out.append(buffer, field);
-  } else {
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
-    out.append(fractionZeros, '0');
+  return p;
+}
+
+// The text of v < 10^8 as eight characters in the order of memory, leading zeros included,
+// and the count of its digits (at least one).
+struct TEightDigits {
+  std::uint64_t text;
+  int digits;
+};
+
+[[gnu::always_inline]] inline TEightDigits EightDigits(std::uint64_t v) {
+  const std::uint64_t values = EightDigitValues(v);
+  return {values + AsciiZeros, DigitsOfEight(values)};
+}
+
+// The widest field of the common cases of WriteFixed and WriteInt: its blanks (fewer than the
+// width) are two stores of eight.
+constexpr int ShortField = 16;
+
+[[gnu::always_inline]] inline void WriteBlanks(char* out) {
+  std::memcpy(out, &Blanks, 8);
+  std::memcpy(out + 8, &Blanks, 8);
+}
+
+// Stack room of AppendFixed and AppendInt; a field needing more is written into the string.
+constexpr std::size_t LocalRoom = 160;
+
+// The common case of the run log: |value| < 2^26, 0 to 7 decimals, a field of up to 16;
+// nullptr for every other value, which WriteFixedGeneral writes. Inlined for each number of
+// decimals that the tool uses, so that its shifts and stores have fixed sizes.
+//
+// With k integer digits (k <= 8 here, 1 below 10) the first stage rounds F = x * 10^(18-k)
+// half-even to N, the second cuts N at units U = 10^c, c = 18 - k - d >= 3, rounding half up:
+// floor((N + U/2) / U). Rounding x * 10^d half up once gives floor((F + U/2) / U); the two
+// differ only where N >= F and N + U/2 is a multiple of U, that is for x * 10^d in
+// [j + 1/2 - 1/(2U), j + 1/2) (at its left end F lies halfway and N = jU - U/2 is the even
+// neighbour), where the two stages give j + 1. Since 1/(2U) < 2^-7 that window lies within the
+// fractions 0.0111111 (binary) of x * 10^d: outside them one rounding, from
+// r = floor(x * 10^d * 2^7), is the text; inside them the exact two stages decide.
+[[gnu::always_inline]] inline char* WriteShortFixed(char* out, long double value, int width,
+                                                    int decimals) {
+  std::uint64_t m = 0;
+  std::uint16_t signAndExponent = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  std::memcpy(&m, bytes, sizeof m);
+  std::memcpy(&signAndExponent, bytes + sizeof m, sizeof signAndExponent);
+  // |value| = m * 2^-s; zeros and subnormals come out one below their true s, and both are
+  // tiny enough to leave 0; infinities and NaNs have a negative s.
+  const int s = ExponentBias + 63 - (signAndExponent & 0x7FFF);
+  if (s < 38 || width > ShortField) return nullptr;
+  // m * 10^d < 2^88, so nothing is left from a shift of 88 on; r < 2^26 * 10^7 * 2^7 < 2^57.
+  const TUInt128 p = TUInt128{m} * Pow10u[static_cast<std::size_t>(decimals)];
+  const int shift = s - 7 < 127 ? s - 7 : 127;
+  const auto r = static_cast<std::uint64_t>(p >> shift);
+  const std::uint64_t kept = (r + 64) >> 7;
+  if ((r & 127) == 63 || kept >= EightDigitLimit) return nullptr;
+  // The digits of kept: the fraction is the last d of the eight, the integer part (at least
+  // one digit) the ones before. Written forwards: blanks, a minus that the digits overwrite
+  // when the value is positive, the integer digits, the point, the fraction; each store of
+  // eight characters carries at most eight beyond the field.
+  const bool negative = (signAndExponent & 0x8000) != 0;
+  const TEightDigits digits = EightDigits(kept);
+  const int integerDigits = digits.digits > decimals ? digits.digits - decimals : 1;
+  const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+  const int field = width > length ? width : length;
+  char* q = out + (field - length);
+  WriteBlanks(out);
+  *q = '-';
+  q += negative ? 1 : 0;
+  const std::uint64_t integerText =
+      digits.text >> (8 * static_cast<unsigned>(8 - decimals - integerDigits));
+  std::memcpy(q, &integerText, 8);
+  q += integerDigits;
+  if (decimals > 0) {
+    *q = '.';
+    const std::uint64_t fractionText = digits.text >> (8 * static_cast<unsigned>(8 - decimals));
+    std::memcpy(q + 1, &fractionText, 8);
   }
+  return out + field;
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
-  const TBinary x = Decompose(value);
-  const int s = -x.e;
-  // The common case of the run log: |value| < 2^26 (below 10^8; zeros, subnormals and
-  // infinities' and NaNs' exponents excluded by s), 0 to 8 decimals, a field of up to 48.
-  constexpr int ShortField = 48;
-  if (s >= 38 && static_cast<unsigned>(decimals) <= 8 && width <= ShortField) {
-    // Stage 1 in units of 10^(k - 18) for k integer digits (k = 1 below 10: units of 1E-17),
-    // m * 10^(18 - k) < 2^121; a shift of 128 or more leaves less than 1/2.
-    const std::uint64_t integerPart = s < 64 ? x.m >> s : 0;
-    const int k = DecimalDigits64(integerPart);
-    const TUInt128 p = TUInt128{x.m} * Pow10u[static_cast<std::size_t>(StageOneDigits - k)];
-    // Rounded half-even: r holds the quotient and the bit of 1/2 below it. Rounded half up
-    // first; only an even quotient with the half bit set asks whether the rest below the bit
-    // is 0 (a tie, rounded down to the even quotient).
-    std::uint64_t stageOne = 0;
-    if (s < 128) {
-      const auto r = static_cast<std::uint64_t>(p >> (s - 1));
-      stageOne = (r >> 1) + (r & 1);
-      if ((r & 3) == 1 && static_cast<TUInt128>(p << (129 - s)) == 0) --stageOne;
-    }
-    // Stage 2: 18 - k >= 10 decimals cut to d <= 8.
-    const int cut = StageOneDigits - k - decimals;
-    const std::uint64_t kept =
-        DividePow10(stageOne + HalfPow10[static_cast<std::size_t>(cut)], cut);
-    if (kept < EightDigitLimit) {
-      // All digits from one conversion: the fraction is the last d of the eight, the integer
-      // part (at least one digit) the ones before.
-      const std::uint64_t digits = EightDigitValues(kept);
-      const int keptDigits = DigitsOfEight(digits);
-      const int integerDigits = keptDigits > decimals ? keptDigits - decimals : 1;
-      const int length = (x.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
-      const int field = width > length ? width : length;
-      // Written from the field's end leftwards in stores of eight characters; what a store
-      // puts before its digits is overwritten by the next part, and the blanks restored last.
-      char buffer[8 + ShortField + 8];
-      char* const start = buffer + 8;
-      std::memset(start, ' ', ShortField);
-      char* q = start + field;
-      const std::uint64_t text = digits + AsciiZeros;
-      std::memcpy(q - 8, &text, 8);
-      if (decimals > 0) {
-        q -= decimals + 1;
-        *q = '.';
-        // The integer digits moved left past the point; with 8 decimals the integer part is 0.
-        const std::uint64_t integerText =
-            decimals < 8 ? text << (8 * static_cast<unsigned>(decimals)) : AsciiZeros;
-        std::memcpy(q - 8, &integerText, 8);
-      }
-      q -= integerDigits;
-      if (x.negative) *--q = '-';
-      std::memcpy(q - 8, &Blanks, 8);
-      out.append(start, static_cast<std::size_t>(field));
-      return;
-    }
+char* WriteFixed(char* out, long double value, int width, int decimals) {
+  char* end = nullptr;
+  switch (decimals) {
+    case 2:
+      end = WriteShortFixed(out, value, width, 2);
+      break;
+    case 3:
+      end = WriteShortFixed(out, value, width, 3);
+      break;
+    case 4:
+      end = WriteShortFixed(out, value, width, 4);
+      break;
+    default:
+      if (static_cast<unsigned>(decimals) <= 7) end = WriteShortFixed(out, value, width, decimals);
+      break;
   }
-  AppendFixedGeneral(out, x, value, width, decimals);
+  return end != nullptr ? end : WriteFixedGeneral(out, value, width, decimals);
 }
 
-void AppendInt(std::string& out, long long value, int width) {
+char* WriteInt(char* out, long long value, int width) {
   const bool negative = value < 0;
   // Negate in unsigned arithmetic so that the most negative value stays exact.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  constexpr int ShortField = 48;
   if (magnitude < EightDigitLimit && width <= ShortField) {
-    // As in AppendFixed: eight digits in one store, then the sign and the blanks before them.
-    const std::uint64_t text = EightDigitValues(magnitude);
-    const int digits = DigitsOfEight(text);
-    const int length = digits + (negative ? 1 : 0);
+    // As in WriteFixed: blanks, the minus, the digits in one store of eight.
+    const TEightDigits digits = EightDigits(magnitude);
+    const int length = digits.digits + (negative ? 1 : 0);
     const int field = width > length ? width : length;
-    char buffer[8 + ShortField];
-    char* const start = buffer + 8;
-    std::memset(start, ' ', ShortField);
-    const std::uint64_t ascii = text + AsciiZeros;
-    std::memcpy(start + field - 8, &ascii, 8);
-    char* q = start + field - digits;
-    if (negative) *--q = '-';
-    std::memcpy(q - 8, &Blanks, 8);
-    out.append(start, static_cast<std::size_t>(field));
-    return;
+    char* q = out + (field - length);
+    WriteBlanks(out);
+    *q = '-';
+    q += negative ? 1 : 0;
+    const std::uint64_t text = digits.text >> (8 * static_cast<unsigned>(8 - digits.digits));
+    std::memcpy(q, &text, 8);
+    return out + field;
   }
   const int digits = DecimalDigits64(magnitude);
-  const std::size_t length = static_cast<std::size_t>(digits) + (negative ? 1 : 0);
-  if (width > 0 && static_cast<std::size_t>(width) > LocalField) {
-    out.append(static_cast<std::size_t>(width) - length, ' ');
-    width = 0;
+  const int length = digits + (negative ? 1 : 0);
+  char* q = out;
+  if (width > length) {
+    std::memset(q, ' ', static_cast<std::size_t>(width - length));
+    q += width - length;
   }
-  const std::size_t field = width > 0 && static_cast<std::size_t>(width) > length
-                                ? static_cast<std::size_t>(width)
-                                : length;
-  char buffer[LocalField];
-  std::memset(buffer, ' ', LocalField);
-  WriteDigits(magnitude, digits, buffer + field);
-  if (negative) buffer[field - length] = '-';
-  out.append(buffer, field);
+  if (negative) *q++ = '-';
+  q += digits;
+  WriteDigits(magnitude, digits, q);
+  return q;
+}
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+  const std::size_t room = FixedRoom(width, decimals);
+  if (room <= LocalRoom) {
+    char buffer[LocalRoom];
+    const char* end = WriteFixed(buffer, value, width, decimals);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
+  const std::size_t old = out.size();
+  out.resize(old + room);
+  const char* end = WriteFixed(out.data() + old, value, width, decimals);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void AppendInt(std::string& out, long long value, int width) {
+  const std::size_t room = IntRoom(width);
+  if (room <= LocalRoom) {
+    char buffer[LocalRoom];
+    const char* end = WriteInt(buffer, value, width);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
+  const std::size_t old = out.size();
+  out.resize(old + room);
+  const char* end = WriteInt(out.data() + old, value, width);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendGeneral(std::string& out, long double value, std::string_view separator) {

@@ -1,7 +1,9 @@
 #pragma once
-// The two number-to-text conversions of the tool. Both append to a caller's buffer and
-// allocate nothing when the buffer has room.
+// The number-to-text conversions of the tool. The Append forms append to a caller's string and
+// allocate nothing when it has room; the Write forms write into a caller's character buffer
+// (the run log's lines are put together in one) and return the end of the text.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,21 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 
 // Integer in decimal, right-aligned in `width` characters (0: digits only).
 void AppendInt(std::string& out, long long value, int width = 0);
+
+// Characters that WriteFixed and WriteInt may write from `out` on: the text and behind it
+// characters of undefined contents (the next part of the line overwrites them).
+constexpr std::size_t FixedRoom(int width, int decimals) {
+  return static_cast<std::size_t>(width > 0 ? width : 0) +
+         static_cast<std::size_t>(decimals > 0 ? decimals : 0) + 48;
+}
+constexpr std::size_t IntRoom(int width) {
+  return static_cast<std::size_t>(width > 0 ? width : 0) + 32;
+}
+
+// AppendFixed and AppendInt into a buffer with room for FixedRoom(width, decimals) and
+// IntRoom(width) characters at `out`; they return the end of the text.
+char* WriteFixed(char* out, long double value, int width, int decimals);
+char* WriteInt(char* out, long long value, int width = 0);
 
 // General form of the solution listing: the shortest text showing at most 15 significant
 // digits. The 18 leading digits are rounded to nearest (even), then the first 15 rounded up

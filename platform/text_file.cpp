@@ -153,6 +153,19 @@ void TTextFileWriter::WriteLine(std::string_view text) {
   RunPulse();
 }
 
+void TTextFileWriter::WriteAsciiLine(std::string_view text) {
+  if (fd_ < 0 || buffer_.size() - used_ < text.size() + 2) {
+    // Not open (Append raises), or the buffer must be handed on first.
+    WriteLine(text);
+    return;
+  }
+  std::memcpy(buffer_.data() + used_, text.data(), text.size());
+  used_ += text.size();
+  buffer_[used_++] = '\r';
+  buffer_[used_++] = '\n';
+  RunPulse();
+}
+
 void TTextFileWriter::Flush() {
   if (used_ == 0) return;
   if (failed_) {

@@ -80,6 +80,9 @@ class TTextFileWriter {
   void Write(std::string_view text);
   // Ends the line, then gives the run its pulse (RunPulse), which may raise.
   void WriteLine(std::string_view text = {});
+  // WriteLine for a text of ASCII characters only (numbers and fixed labels), which needs no
+  // conversion and is copied as it is.
+  void WriteAsciiLine(std::string_view text);
   // Hands everything collected so far to the system, raising on failure; does nothing when the
   // buffer is empty. After a failure nothing more reaches the file.
   void Flush();

@@ -1,6 +1,7 @@
 #include "run/start_command.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ class TLogFirstPanel final : public IOutputPanel {
   TTextFileWriter& log_;
 };
 
+// Copies `text` (without its terminating zero) to `out`; returns the end.
+template <std::size_t Size>
+char* Put(char* out, const char (&text)[Size]) {
+  std::memcpy(out, text, Size - 1);
+  return out + (Size - 1);
+}
+
 // The panel echo: counts, the matrix rows with their right-hand sides, the costs.
 void EchoToPanel(const TWorkspace& ws, IOutputPanel& ausgabeMemo) {
   std::string line;
@@ -53,24 +61,29 @@ void EchoToPanel(const TWorkspace& ws, IOutputPanel& ausgabeMemo) {
   ausgabeMemo.AddLine(line);
   ausgabeMemo.AddLine("");
   ausgabeMemo.AddLine("So sieht nun die Matrix aus:");
+  // The numbers are written straight into the line, sized for the longest text first.
+  const std::size_t rowRoom =
+      static_cast<std::size_t>(ws.n) * (6 + FixedRoom(10, 2)) + 7 + FixedRoom(10, 4);
   for (int i = 1; i <= ws.m; ++i) {
-    line.clear();
+    line.resize(rowRoom);
+    char* p = line.data();
     for (int j = 1; j <= ws.n; ++j) {
-      line += "      ";
-      AppendFixed(line, ws.A(i, j), 10, 2);
+      p = Put(p, "      ");
+      p = WriteFixed(p, ws.A(i, j), 10, 2);
     }
-    line += "       ";
-    AppendFixed(line, ws.b(i), 10, 4);
-    ausgabeMemo.AddLine(line);
+    p = Put(p, "       ");
+    p = WriteFixed(p, ws.b(i), 10, 4);
+    ausgabeMemo.AddLine(std::string_view(line.data(), static_cast<std::size_t>(p - line.data())));
   }
   ausgabeMemo.AddLine("");
   ausgabeMemo.AddLine("Kostenvektor : ");
-  line.clear();
+  line.resize(rowRoom);
+  char* p = line.data();
   for (int j = 1; j <= ws.n; ++j) {
-    line += "      ";
-    AppendFixed(line, ws.c(j), 10, 2);
+    p = Put(p, "      ");
+    p = WriteFixed(p, ws.c(j), 10, 2);
   }
-  ausgabeMemo.AddLine(line);
+  ausgabeMemo.AddLine(std::string_view(line.data(), static_cast<std::size_t>(p - line.data())));
   ausgabeMemo.AddLine("");
 }
 
@@ -85,15 +98,18 @@ void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
   line = "Spalten: ";
   AppendInt(line, ws.n, 4);
   log.WriteLine(line);
+  const std::size_t rowRoom =
+      static_cast<std::size_t>(ws.n) * (FixedRoom(6, 2) + 1) + 3 + FixedRoom(12, 3);
   for (int i = 1; i <= ws.m; ++i) {
-    line.clear();
+    line.resize(rowRoom);
+    char* p = line.data();
     for (int j = 1; j <= ws.n; ++j) {
-      AppendFixed(line, ws.A(i, j), 6, 2);
-      line += ' ';
+      p = WriteFixed(p, ws.A(i, j), 6, 2);
+      *p++ = ' ';
     }
-    line += " : ";
-    AppendFixed(line, ws.b(i), 12, 3);
-    log.WriteLine(line);
+    p = Put(p, " : ");
+    p = WriteFixed(p, ws.b(i), 12, 3);
+    log.WriteAsciiLine(std::string_view(line.data(), static_cast<std::size_t>(p - line.data())));
   }
   log.WriteLine("Kostenvektor : ");
   for (int j = 1; j <= ws.n; ++j) {

@@ -1,42 +1,51 @@
 // The iteration report of the run log: basis and nonbasis in blocks of six columns.
 
 #include <algorithm>
-#include <string>
+#include <cstring>
+#include <string_view>
 
 #include "platform/number_format.h"
-#include "solver/log_line.h"
 #include "solver/simplex_solver.h"
 
 namespace {
 
 constexpr int BlockColumns = 6;
 constexpr int NumberWidth = 12;
+constexpr int ValueDecimals = 3;
+constexpr int LabelLength = 5;  // "Nr. :", "Wert:", "redK:"
+
+// A line of a block: its label and up to six numbers, each followed by a blank, with the room
+// that writing a number may use beyond its text.
+constexpr std::size_t BlockLineRoom =
+    LabelLength + BlockColumns * (FixedRoom(NumberWidth, ValueDecimals) + 1);
+static_assert(IntRoom(NumberWidth) <= FixedRoom(NumberWidth, ValueDecimals));
 
 // One section: for every block of up to six positions, the column numbers, the values and a
-// dash line. A section with no entries has no blocks.
+// dash line. A section with no entries has no blocks. Each line is put together in a buffer on
+// the stack, the numbers written straight into it.
 template <typename TValues>
 void WriteBlocks(TTextFileWriter& log, int count, const TIndexList& columns, const TValues& values,
-                 const char* valueLabel) {
+                 const char (&valueLabel)[LabelLength + 1]) {
+  char line[BlockLineRoom];
   for (int first = 1; first <= count; first += BlockColumns) {
     const int last = std::min(first + BlockColumns - 1, count);
-    std::string& line = LogLine();
-    line += "Nr. :";
-    for (int p = first; p <= last; ++p) {
-      AppendInt(line, columns(p), NumberWidth);
-      line += ' ';
+    std::memcpy(line, "Nr. :", LabelLength);
+    char* p = line + LabelLength;
+    for (int k = first; k <= last; ++k) {
+      p = WriteInt(p, columns(k), NumberWidth);
+      *p++ = ' ';
     }
-    log.WriteLine(line);
-    line.clear();
-    line += valueLabel;
-    for (int p = first; p <= last; ++p) {
-      AppendFixed(line, values(p), NumberWidth, 3);
-      line += ' ';
+    log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(p - line)));
+    std::memcpy(line, valueLabel, LabelLength);
+    p = line + LabelLength;
+    for (int k = first; k <= last; ++k) {
+      p = WriteFixed(p, values(k), NumberWidth, ValueDecimals);
+      *p++ = ' ';
     }
-    log.WriteLine(line);
-    line.clear();
-    line += "----";
-    for (int p = first; p <= last; ++p) line += "-------------";
-    log.WriteLine(line);
+    log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(p - line)));
+    const std::size_t dashes = 4 + static_cast<std::size_t>(last - first + 1) * (NumberWidth + 1);
+    std::memset(line, '-', dashes);
+    log.WriteAsciiLine(std::string_view(line, dashes));
   }
 }
 
@@ -45,16 +54,17 @@ void WriteBlocks(TTextFileWriter& log, int count, const TIndexList& columns, con
 void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndexList& basisList,
                           const TRowVector& xB, const TIndexList& nonbasisList, const TColVector& d,
                           TReal z) {
-  log.WriteLine("Basis/Werte :");
+  log.WriteAsciiLine("Basis/Werte :");
   WriteBlocks(log, m, basisList, xB, "Wert:");
-  log.WriteLine("Nichtbasis/reduzierte Kosten :");
+  log.WriteAsciiLine("Nichtbasis/reduzierte Kosten :");
   WriteBlocks(log, K, nonbasisList, d, "redK:");
-  log.WriteLine();
-  std::string& line = LogLine();
-  line += "Zielfunktionswert : ";
-  AppendFixed(line, z, 10, 2);
-  log.WriteLine(line);
-  log.WriteLine(
+  log.WriteAsciiLine({});
+  constexpr std::string_view ObjectiveLabel = "Zielfunktionswert : ";
+  char line[ObjectiveLabel.size() + FixedRoom(10, 2)];
+  std::memcpy(line, ObjectiveLabel.data(), ObjectiveLabel.size());
+  const char* end = WriteFixed(line + ObjectiveLabel.size(), z, 10, 2);
+  log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+  log.WriteAsciiLine(
       "**********************************************************************************");
-  log.WriteLine();
+  log.WriteAsciiLine({});
 }

@@ -247,7 +247,7 @@ TEST(TextFileWriterTest, FullDiskRaisesAtTheFlushThatMetIt) {
 }
 
 // A log several times the size of the buffer reaches the file whole and in order, flushed
-// when the buffer fills, whatever the line lengths.
+// when the buffer fills, whatever the line lengths and whether a line is written as ASCII.
 TEST(TextFileWriterTest, LogLargerThanTheBufferIsWrittenWhole) {
   TTempDir dir;
   const std::string path = dir.File("log.out");
@@ -257,10 +257,15 @@ TEST(TextFileWriterTest, LogLargerThanTheBufferIsWrittenWhole) {
     for (int k = 0; k < 20000; ++k) {
       const std::string line =
           std::to_string(k) + std::string(static_cast<std::size_t>(k % 37), 'x');
-      log.WriteLine(line);
+      if (k % 3 == 0) {
+        log.WriteLine(line);
+      } else {
+        log.WriteAsciiLine(line);
+      }
       expected += line + "\r\n";
     }
     log.Close();
+    EXPECT_THROW(log.WriteAsciiLine("after closing"), EInOutError);
   }
   EXPECT_GT(expected.size(), 4u * 65536u);
   EXPECT_EQ(ReadBytes(path), expected);

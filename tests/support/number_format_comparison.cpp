@@ -75,7 +75,7 @@ class TValueSource {
 
   long double Magnitude() {
     const int nudge = static_cast<int>(Below(7)) - 3;
-    switch (Below(14)) {
+    switch (Below(15)) {
       case 0: {  // any bit pattern, subnormals and the largest exponents included
         const int biased = static_cast<int>(Below(0x7FFF));
         return FromBits(biased == 0 ? random_() >> Below(64) : Significand(), biased, false);
@@ -132,6 +132,16 @@ class TValueSource {
           default:
             return Nudge(1.0L, nudge);
         }
+      case 13: {  // ties of the general form's 18 digits below 0.01: odd * 5^q / 2 for
+                  // x = odd * 2^-(q+1), with 10^17 <= odd * 5^q / 2 < 10^18
+        const int q = Between(20, 25);
+        const long double power5 = std::pow(5.0L, static_cast<long double>(q));
+        const auto low = static_cast<std::uint64_t>(2E17L / power5) + 1;
+        const auto high = static_cast<std::uint64_t>(2E18L / power5);
+        const std::uint64_t odd = (low + Below(high - low)) | 1;
+        return Nudge(std::ldexp(static_cast<long double>(odd), -(q + 1)),
+                     Below(2) == 0 ? 0 : nudge);
+      }
       default: {  // specials and extremes
         constexpr long double Table[] = {
             0.0L,
@@ -152,6 +162,24 @@ class TValueSource {
 
   std::mt19937_64 random_;
 };
+
+// WriteFixed or WriteInt into a buffer whose bytes around the room they were given are
+// marked: the text, or a note when they wrote outside the room.
+template <typename TWrite>
+std::string WriteGuarded(std::size_t room, TWrite write) {
+  constexpr unsigned char Mark = 0xA5;
+  constexpr std::size_t Guard = 32;
+  std::string buffer(Guard + room + Guard, static_cast<char>(Mark));
+  char* const out = buffer.data() + Guard;
+  const char* end = write(out);
+  for (std::size_t k = 0; k < buffer.size(); ++k) {
+    if ((k < Guard || k >= Guard + room) && static_cast<unsigned char>(buffer[k]) != Mark) {
+      return "(wrote outside its room)";
+    }
+  }
+  if (end < out || end > out + room) return "(ended outside its room)";
+  return std::string(out, static_cast<std::size_t>(end - out));
+}
 
 std::string Describe(long double v) {
   char text[64];
@@ -187,6 +215,14 @@ long long CompareFormattersWithOracle(unsigned long long seed, long long count, 
                  std::to_string(decimals) + " decimals",
              actual, expected);
     }
+    // Written into a character buffer, within the room the header promises.
+    const std::string written = WriteGuarded(
+        FixedRoom(width, decimals), [&](char* out) { return WriteFixed(out, v, width, decimals); });
+    if ("x" + written != expected) {
+      differ("written fixed " + Describe(v) + " in " + std::to_string(width) + " with " +
+                 std::to_string(decimals) + " decimals",
+             written, expected.substr(1));
+    }
     const char* separator = i % 2 == 0 ? "." : ",";
     actual.clear();
     expected.clear();
@@ -201,6 +237,12 @@ long long CompareFormattersWithOracle(unsigned long long seed, long long count, 
     if (actual != expected) {
       differ("integer " + std::to_string(integer) + " in " + std::to_string(width), actual,
              expected);
+    }
+    const std::string writtenInt =
+        WriteGuarded(IntRoom(width), [&](char* out) { return WriteInt(out, integer, width); });
+    if (writtenInt != expected) {
+      differ("written integer " + std::to_string(integer) + " in " + std::to_string(width),
+             writtenInt, expected);
     }
   }
   return differences;
