@@ -29,6 +29,7 @@
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "report/report.h"
+#include "report/run_log.h"
 #include "run/exact_loader.h"
 
 namespace {
@@ -177,19 +178,39 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
   return RunFile(file, exact, arbiter, {}, logName);
 }
 
-// The exact answer through `inner`, with the sensitivity analysis asked for as well.
+// The exact answer through `inner`, with the sensitivity analysis asked for as well; for a
+// report also the tableaux of the iterations that the run log of the file in hand records.
 class TRangingSolver final : public IExactSolver {
  public:
   explicit TRangingSolver(IExactSolver& inner) : inner_(inner) {}
   TExactReply Solve(const TExactRequest& request) override {
     TExactRequest ranged = request;
     ranged.ranging = true;
+    if (!runLogName_.empty()) {
+      std::ifstream in(runLogName_, std::ios::binary);
+      const std::string log(std::istreambuf_iterator<char>(in), {});
+      ranged.iterations = ExactPathSteps(ParseRunLog(log));
+    }
     return inner_.Solve(ranged);
   }
+  // The run log whose iterations the next answers carry; empty: none.
+  void SetRunLog(const std::string& name) { runLogName_ = name; }
 
  private:
   IExactSolver& inner_;
+  std::string runLogName_;
 };
+
+// The run log of `file` where RunArgument has it written; empty: none is written.
+std::string RunLogName(const std::string& file, const std::string& logFolder) {
+  if (file == "-") return logFolder.empty() ? std::string() : logFolder + "/stdin.out";
+  if (!logFolder.empty()) {
+    return logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
+  }
+  std::error_code failed;
+  const std::filesystem::path full = std::filesystem::absolute(file, failed);
+  return (failed ? file : full.string()) + ".out";
+}
 
 // --report DIR: DIR must be a folder; the report needs the exact answer and its ranging.
 bool TakeReportFolder(const char* folder, TOptions& options) {
@@ -221,12 +242,7 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.errorText = ValidUtf8(run.errorText);
   if (run.exact) input.exact = &*run.exact;
   // The run log, where RunArgument had it written.
-  std::string log;
-  if (!logFolder.empty()) {
-    log = logFolder + "/" + (file == "-" ? std::string("stdin") : name) + ".out";
-  } else if (file != "-") {
-    log = run.path + ".out";
-  }
+  const std::string log = RunLogName(file, logFolder);
   if (!log.empty() && !run.path.empty()) {
     std::ifstream in(log, std::ios::binary);
     input.runLog = ValidUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -416,6 +432,9 @@ int main(int argc, char* argv[]) {
       options.ranging ? static_cast<IExactSolver&>(rangingModule) : exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
+    if (!options.reportFolder.empty()) {
+      rangingModule.SetRunLog(RunLogName(file, options.logFolder));
+    }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
     const TFileRun run =

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/number_format.h"
+#include "report/run_log.h"
 
 namespace {
 
@@ -26,6 +29,13 @@ constexpr const char* Style =
     "section{break-inside:avoid-page}"
     "svg{max-width:100%;height:auto}"
     "pre{font-size:.75em;white-space:pre-wrap;overflow-wrap:anywhere}"
+    ".breit{overflow-x:auto;max-width:100%}"
+    ".liste span{display:inline-block;margin-right:1em;white-space:nowrap}"
+    ".liste{overflow-wrap:anywhere;margin:.3em 0}"
+    "td.pivot{background:#ffd27f;font-weight:bold;outline:2px solid #7a3d00}"
+    ".min{font-weight:bold;text-decoration:underline}"
+    "tr.d td{border-top:2px solid #111}"
+    "h3{font-size:1em;margin-bottom:.2em}"
     "@media print{h2{break-after:avoid}}";
 
 std::string Var(int column, int n) {
@@ -219,7 +229,7 @@ std::string TableauSection(const TExactReply& exact) {
       "<section><h2>Endtableau</h2><p>B<sup>\u22121</sup>A | B<sup>\u22121</sup>b "
       "mit der Zeile der reduzierten Kosten, " +
       std::string(fractions ? "in Brüchen" : "in Dezimalzahlen (gerundet)") +
-      ".</p><table><tr><th class=\"l\">Basis</th>";
+      ".</p><div class=\"breit\"><table><tr><th class=\"l\">Basis</th>";
   for (int j = 1; j <= n; ++j) html += "<th>" + Var(j, n) + "</th>";
   html += "<th>B<sup>\u22121</sup>b</th></tr>";
   for (int k = 0; k < m; ++k) {
@@ -231,7 +241,7 @@ std::string TableauSection(const TExactReply& exact) {
   }
   html += "<tr><td class=\"l\">d</td>";
   for (const TExactValue& value : r.reducedCosts) html += "<td>" + cell(value) + "</td>";
-  return html + "<td>z = " + cell(exact.objective) + "</td></tr></table></section>";
+  return html + "<td>z = " + cell(exact.objective) + "</td></tr></table></div></section>";
 }
 
 // --- The picture ---------------------------------------------------------------------------
@@ -489,13 +499,252 @@ std::string PictureSection(const TExactReply& exact) {
   return html + "</p>" + svg + "</section>";
 }
 
-// The path: the run log's iterations as written (basis, values, reduced costs, exchanges).
-std::string PathSection(const std::string& runLog) {
-  if (runLog.empty()) return "";
-  return "<section><h2>Verlauf</h2><p>Die Iterationen beider Phasen, wie das Protokoll des "
-         "Laufs sie zeigt: Basis und Werte, Nichtbasis und reduzierte Kosten, der Tausch und "
-         "der Zielfunktionswert.</p><pre>" +
-         HtmlEscaped(runLog) + "</pre></section>";
+// --- The path ------------------------------------------------------------------------------
+
+// The most table cells that the iterations' sections write; later iterations stand in the
+// overview only, so that the page of a large problem stays a readable size.
+constexpr std::size_t PathCellBudget = 20000;
+// The run log is shown as written only up to this size.
+constexpr std::size_t MostLogBytes = 100000;
+
+// The equations (1-based, as read) that phase 1's walk kept, from its drop lines (which number
+// the equations as they stand at that moment).
+std::vector<int> KeptEquations(const TLogPath& path) {
+  std::vector<int> kept;
+  for (int i = 1; i <= path.m; ++i) kept.push_back(i);
+  for (const std::string& line : path.walk) {
+    if (line.rfind("Gleichung ", 0) != 0) continue;
+    const int e = std::atoi(line.c_str() + 10);
+    if (e >= 1 && static_cast<std::size_t>(e) <= kept.size()) {
+      kept.erase(kept.begin() + (e - 1));
+    }
+  }
+  return kept;
+}
+
+// The ratio test of `entering` at an iteration's basis, in long double from the problem as
+// read (phase 1: rows of a negative b(i) negated, with the artificial columns): per basis row
+// the ratio B^-1 b / (B^-1 a) where the divisor exceeds the run's tolerance, else nothing.
+// Empty when the basis does not fit or is singular.
+std::vector<std::pair<bool, long double>> FloatRatios(const TExactRanging& r, const TLogPath& path,
+                                                      const TLogIteration& iteration,
+                                                      int entering) {
+  const int n = static_cast<int>(r.c.size());
+  const int mAll = static_cast<int>(r.b.size());
+  std::vector<int> rows;
+  if (iteration.phase == 1) {
+    for (int i = 1; i <= mAll; ++i) rows.push_back(i);
+  } else {
+    rows = KeptEquations(path);
+  }
+  const std::size_t m = rows.size();
+  const int columns = iteration.phase == 1 ? n + mAll : n;
+  if (m == 0 || iteration.basis.size() != m || entering < 1 || entering > columns ||
+      r.A.size() != static_cast<std::size_t>(mAll)) {
+    return {};
+  }
+  // The entry of column j (1-based) in equation i (1-based), of the phase's system.
+  const auto entry = [&](int i, int j) -> long double {
+    const auto row = static_cast<std::size_t>(i - 1);
+    const long double sign = iteration.phase == 1 && r.b[row].value < 0 ? -1 : 1;
+    if (j <= n) return sign * r.A[row][static_cast<std::size_t>(j - 1)].value;
+    return j - n == i ? 1 : 0;
+  };
+  std::vector<std::vector<long double>> w(m, std::vector<long double>(m + 2));
+  for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t k = 0; k < m; ++k) {
+      if (iteration.basis[k] < 1 || iteration.basis[k] > columns) return {};
+      w[i][k] = entry(rows[i], iteration.basis[k]);
+    }
+    w[i][m] = entry(rows[i], entering);
+    const auto row = static_cast<std::size_t>(rows[i] - 1);
+    w[i][m + 1] = (iteration.phase == 1 && r.b[row].value < 0 ? -1 : 1) * r.b[row].value;
+  }
+  for (std::size_t k = 0; k < m; ++k) {
+    std::size_t pivot = k;
+    for (std::size_t i = k + 1; i < m; ++i) {
+      if (std::fabs(w[i][k]) > std::fabs(w[pivot][k])) pivot = i;
+    }
+    if (w[pivot][k] == 0) return {};
+    std::swap(w[pivot], w[k]);
+    for (std::size_t i = 0; i < m; ++i) {
+      if (i == k || w[i][k] == 0) continue;
+      const long double factor = w[i][k] / w[k][k];
+      for (std::size_t l = k; l < m + 2; ++l) w[i][l] -= factor * w[k][l];
+    }
+  }
+  std::vector<std::pair<bool, long double>> ratios;
+  for (std::size_t k = 0; k < m; ++k) {
+    const long double y = w[k][m] / w[k][k];
+    const long double value = w[k][m + 1] / w[k][k];
+    ratios.emplace_back(y > 1E-11L, y > 1E-11L ? value / y : 0);
+  }
+  return ratios;
+}
+
+// A list of "name = value" items that wraps at the page's edge.
+std::string ValueList(const char* label, const std::vector<int>& columns,
+                      const std::vector<std::string>& values, int n) {
+  std::string html = "<p class=\"liste\"><b>" + std::string(label) + ":</b> ";
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    html += "<span>" + Var(columns[k], n) + " = " +
+            (k < values.size() ? Num(values[k]) : std::string("?")) + "</span> ";
+  }
+  return html + "</p>";
+}
+
+// The tableau of one iteration in fractions, the pivot element marked, with the ratio test.
+std::string IterationTableau(const TExactTableau& tableau, const TLogIteration& iteration,
+                             int entering, int n, std::size_t& cells) {
+  if (!tableau.valid || tableau.rows.empty()) {
+    return "<p>Zu dieser Basis gibt es exakt kein Tableau: die Spalten der Basis sind "
+           "linear abhängig.</p>";
+  }
+  const std::size_t columns = tableau.rows[0].size();
+  // The leaving row: the exchange's, else none.
+  std::size_t pivotRow = tableau.rows.size();
+  for (std::size_t k = 0; k < iteration.basis.size(); ++k) {
+    if (iteration.leaving != 0 && iteration.basis[k] == iteration.leaving) pivotRow = k;
+  }
+  const bool ratios = !tableau.ratios.empty();
+  std::string html = "<div class=\"breit\"><table class=\"tableau\"><tr><th class=\"l\">Basis</th>";
+  for (std::size_t j = 1; j <= columns; ++j) html += "<th>" + Var(static_cast<int>(j), n) + "</th>";
+  html += "<th>B<sup>\u22121</sup>b</th>";
+  if (ratios) html += "<th>Quotient</th>";
+  html += "</tr>";
+  for (std::size_t k = 0; k < tableau.rows.size(); ++k) {
+    html += "<tr><td class=\"l\">" +
+            (k < iteration.basis.size() ? Var(iteration.basis[k], n) : std::string()) + "</td>";
+    for (std::size_t j = 0; j < columns; ++j) {
+      const bool pivot = k == pivotRow && static_cast<int>(j) + 1 == entering;
+      html += (pivot ? "<td class=\"pivot\">" : "<td>") + Num(tableau.rows[k][j].text) + "</td>";
+    }
+    html += "<td>" + Num(tableau.values[k].text) + "</td>";
+    if (ratios) {
+      const std::string& ratio = tableau.ratios[k].text;
+      html += k == pivotRow
+                  ? "<td class=\"min\">" + Num(ratio) + "</td>"
+                  : "<td>" + (ratio.empty() ? std::string("\u2013") : Num(ratio)) + "</td>";
+    }
+    html += "</tr>";
+  }
+  html += "<tr class=\"d\"><td class=\"l\">d</td>";
+  for (const TExactValue& value : tableau.reducedCosts) html += "<td>" + Num(value.text) + "</td>";
+  html += "<td>z = " + Num(tableau.objective.text) + "</td>";
+  if (ratios) html += "<td></td>";
+  cells += (tableau.rows.size() + 1) * (columns + 3);
+  return html + "</tr></table></div>";
+}
+
+// The ratio test in decimals, for a problem too large for its tableau in fractions.
+std::string DecimalRatios(const std::vector<std::pair<bool, long double>>& ratios,
+                          const TLogIteration& iteration, int n, std::size_t& cells) {
+  std::string html = "<p class=\"liste\"><b>Quotienten (gerundet):</b> ";
+  bool any = false;
+  for (std::size_t k = 0; k < ratios.size() && k < iteration.basis.size(); ++k) {
+    if (!ratios[k].first) continue;
+    any = true;
+    const bool leaving = iteration.basis[k] == iteration.leaving;
+    html += std::string(leaving ? "<span class=\"min\">" : "<span>") + Var(iteration.basis[k], n) +
+            ": " + Decimal(ratios[k].second) + "</span> ";
+    ++cells;
+  }
+  if (!any) html += "keiner (keine Zeile mit positivem Eintrag in der Spalte)";
+  return html + "</p>";
+}
+
+std::string PathSection(const TReportInput& input) {
+  if (input.runLog.empty()) return "";
+  const TLogPath path = ParseRunLog(input.runLog);
+  const TExactReply* exact = input.exact;
+  const int n = path.n;
+  const bool tableaux = exact != nullptr && !path.iterations.empty() &&
+                        exact->iterations.size() == path.iterations.size();
+  const bool haveProblem =
+      exact != nullptr && exact->ranging.c.size() == static_cast<std::size_t>(n) && n > 0;
+  std::string html =
+      "<section><h2>Verlauf</h2><p>Die Iterationen beider Phasen, wie das Protokoll des Laufs "
+      "sie zeigt (Werte gerundet wie dort): Basis und Werte, Nichtbasis und reduzierte Kosten, "
+      "der Tausch und der Zielfunktionswert; dazu der Quotiententest der eintretenden Spalte "
+      "und das Tableau B<sup>\u22121</sup>A | B<sup>\u22121</sup>b zur Basis der Iteration mit "
+      "der Zeile der reduzierten Kosten d, das Pivotelement markiert. In Phase 1 sind "
+      "a<sub>i</sub> die künstlichen Variablen (Kosten 1), und die Zeilen mit negativer "
+      "rechter Seite sind mit \u22121 multipliziert.</p>";
+  if (path.iterations.empty()) {
+    html += "<p>Das Protokoll enthält keine Iteration.</p>";
+  } else {
+    html +=
+        "<div class=\"breit\"><table><tr><th>Nr.</th><th>Phase</th><th>z</th>"
+        "<th>verlässt</th><th>tritt ein</th></tr>";
+    for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+      const TLogIteration& it = path.iterations[k];
+      html += "<tr><td>" + std::to_string(k + 1) + "</td><td>" + std::to_string(it.phase) +
+              "</td><td>" + Num(it.objective) + "</td><td>" +
+              (it.leaving != 0 ? Var(it.leaving, n) : std::string("\u2013")) + "</td><td>" +
+              (it.entering != 0 ? Var(it.entering, n) : std::string("\u2013")) + "</td></tr>";
+    }
+    html += "</table></div>";
+    if (!tableaux && !TableauxInFractions(path.m, path.n)) {
+      html += "<p>Mit " + std::to_string(path.m) + " Gleichungen und " + std::to_string(path.n) +
+              " Variablen sind die Tableaux der Iterationen zu groß, um sie zu zeigen; der "
+              "Quotiententest steht in Dezimalzahlen da.</p>";
+    }
+  }
+  std::size_t cells = 0;
+  int inPhase = 0;
+  int lastPhase = 0;
+  for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+    const TLogIteration& it = path.iterations[k];
+    if (cells > PathCellBudget) {
+      html += "<p class=\"hinweis\">Die Iterationen ab Nr. " + std::to_string(k + 1) +
+              " stehen hier nur in der Übersicht oben; das Protokoll enthält sie ganz.</p>";
+      break;
+    }
+    if (it.phase != lastPhase) {
+      if (lastPhase == 1 && !path.walk.empty()) {
+        html += "<p>Nach Phase 1:</p><pre>";
+        for (const std::string& line : path.walk) html += HtmlEscaped(line) + "\n";
+        html += "</pre>";
+      }
+      inPhase = 0;
+      lastPhase = it.phase;
+    }
+    ++inPhase;
+    const int entering = EnteringColumn(it);
+    html += "<section class=\"schritt\"><h3>Phase " + std::to_string(it.phase) + ", Iteration " +
+            std::to_string(inPhase) + " (Nr. " + std::to_string(k + 1) + ")</h3>";
+    html += ValueList("Basis und Werte", it.basis, it.values, n);
+    html += ValueList("Nichtbasis und reduzierte Kosten", it.nonbasis, it.reducedCosts, n);
+    cells += it.basis.size() + it.nonbasis.size();
+    html += "<p>Zielfunktionswert z = " + Num(it.objective) + ". ";
+    if (it.leaving != 0) {
+      html += Var(it.entering, n) + " tritt in die Basis ein (kleinste reduzierte Kosten), " +
+              Var(it.leaving, n) + " verlässt sie (kleinster Quotient).</p>";
+    } else if (entering != 0) {
+      html += Var(entering, n) +
+              " hätte negative reduzierte Kosten, aber keine Zeile begrenzt ihren Anstieg: die "
+              "Zielfunktion ist nach unten unbeschränkt.</p>";
+    } else {
+      html += "Keine reduzierten Kosten sind negativ: die Basis ist optimal" +
+              std::string(it.phase == 1 ? " für Phase 1" : "") + ".</p>";
+    }
+    if (tableaux) {
+      html += IterationTableau(exact->iterations[k], it, entering, n, cells);
+    } else if (haveProblem && entering != 0) {
+      html += DecimalRatios(FloatRatios(exact->ranging, path, it, entering), it, n, cells);
+    }
+    html += "</section>";
+  }
+  if (lastPhase == 1 && !path.walk.empty() && cells <= PathCellBudget) {
+    html += "<p>Nach Phase 1:</p><pre>";
+    for (const std::string& line : path.walk) html += HtmlEscaped(line) + "\n";
+    html += "</pre>";
+  }
+  if (input.runLog.size() <= MostLogBytes) {
+    html += "<details><summary>Das Protokoll des Laufs</summary><pre>" + HtmlEscaped(input.runLog) +
+            "</pre></details>";
+  }
+  return html + "</section>";
 }
 
 const char* OutcomeTitle(const TReportInput& input) {
@@ -554,6 +803,6 @@ std::string ReportHtml(const TReportInput& input) {
     html += TableauSection(*exact);
   }
   if (haveProblem) html += PictureSection(*exact);
-  html += PathSection(input.runLog);
+  html += PathSection(input);
   return html + "</body></html>\n";
 }
