@@ -342,7 +342,92 @@ std::string Tick(long double value) {
   return text;
 }
 
-std::string PictureSection(const TExactReply& exact) {
+// The colours of the picture, each with at least 3:1 contrast to the white page and to the
+// region's fill where it is drawn on it (text: 4.5:1).
+constexpr const char* RegionFill = "#4a90c8";
+constexpr const char* RegionEdge = "#0b3d6b";
+constexpr const char* PathColour = "#5b0e91";
+constexpr const char* OptimumColour = "#7a0000";
+constexpr const char* ConflictColour = "#a34700";
+
+// A point of the path in the plane's coordinates, with its number.
+struct TPathPoint {
+  TPoint at;
+  std::string label;
+  bool phase1 = false;
+};
+
+// The value of `column` at `iteration` (0 when it is nonbasic): the exact tableau's when there
+// is one, else the run log's.
+long double ColumnValue(const TLogIteration& iteration, const TExactTableau* tableau, int column) {
+  for (std::size_t k = 0; k < iteration.basis.size(); ++k) {
+    if (iteration.basis[k] != column) continue;
+    if (tableau != nullptr && tableau->valid && k < tableau->values.size()) {
+      return tableau->values[k].value;
+    }
+    return k < iteration.values.size() ? std::strtold(iteration.values[k].c_str(), nullptr) : 0;
+  }
+  return 0;
+}
+
+// The points the run visited in the plane: phase 2's, numbered in order, and phase 1's where no
+// artificial variable is positive (there the point satisfies A.x = b); repeated points (a
+// degenerate exchange) share one mark.
+std::vector<TPathPoint> PathPoints(const TLogPath& path, const TExactReply& exact,
+                                   const TPlane& plane, int n) {
+  std::vector<TPathPoint> points;
+  const bool tableaux = exact.iterations.size() == path.iterations.size();
+  int phase2 = 0;
+  int phase1 = 0;
+  for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+    const TLogIteration& it = path.iterations[k];
+    const TExactTableau* tableau = tableaux ? &exact.iterations[k] : nullptr;
+    std::string label;
+    if (it.phase == 1) {
+      ++phase1;
+      bool inPlane = true;
+      for (const int column : it.basis) {
+        if (column > n && ColumnValue(it, tableau, column) != 0) inPlane = false;
+      }
+      if (!inPlane) continue;
+      label = "P1." + std::to_string(phase1);
+    } else {
+      label = std::to_string(++phase2);
+    }
+    const TPoint at{ColumnValue(it, tableau, plane.p + 1), ColumnValue(it, tableau, plane.q + 1)};
+    if (!points.empty() && std::fabs(points.back().at.first - at.first) <= 1E-12L &&
+        std::fabs(points.back().at.second - at.second) <= 1E-12L) {
+      points.back().label += "," + label;
+      points.back().phase1 = points.back().phase1 && it.phase == 1;
+      continue;
+    }
+    points.push_back({at, label, it.phase == 1});
+  }
+  return points;
+}
+
+// The variables whose sign conditions contradict each other at an empty region: x(j) >= 0 with
+// (-A^T y)(j) > 0 for the Farkas vector y (then the sum of those terms would have to be
+// negative), 0-based.
+std::vector<bool> ConflictingColumns(const TExactReply& exact) {
+  const TExactRanging& r = exact.ranging;
+  const std::size_t n = r.c.size();
+  std::vector<bool> conflict(n, false);
+  if (exact.y.size() != r.A.size()) return conflict;
+  for (std::size_t j = 0; j < n; ++j) {
+    long double sum = 0;
+    long double scale = 0;
+    for (std::size_t i = 0; i < r.A.size(); ++i) {
+      const long double term = r.A[i][j].value * exact.y[i].value;
+      sum -= term;
+      scale += std::fabs(term);
+    }
+    conflict[j] = sum > 1E-12L * scale;
+  }
+  return conflict;
+}
+
+std::string PictureSection(const TExactReply& exact, const TLogPath& path) {
   const TExactRanging& r = exact.ranging;
   const std::size_t m = r.b.size();
   const std::size_t n = r.c.size();
@@ -355,6 +440,8 @@ std::string PictureSection(const TExactReply& exact) {
     for (std::size_t j = 0; j < n; ++j) a[i][j] = r.A[i][j].value;
   }
   for (std::size_t j = 0; j < n; ++j) c[j] = r.c[j].value;
+  // The axes: the first pair of columns in phase 1's starting nonbasis order (1, 2, ..., n)
+  // that leaves the other columns a basis.
   TPlane plane;
   bool found = false;
   for (std::size_t p = 0; p < n && !found; ++p) {
@@ -369,12 +456,18 @@ std::string PictureSection(const TExactReply& exact) {
     }
   }
   if (!found) return "";
-  // The view: the region's corners (those of a very large box mark an unbounded region) and the
-  // optimum, with room around them.
+  const bool usable = exact.errorText.empty();
+  const bool optimal = usable && exact.outcome == TRunOutcome::Optimal && exact.x.size() == n;
+  const bool unbounded = usable && exact.outcome == TRunOutcome::Unbounded && exact.x.size() == n &&
+                         exact.ray.size() == n;
+  const bool empty = usable && exact.outcome == TRunOutcome::Infeasible;
+  const std::vector<TPathPoint> points = PathPoints(path, exact, plane, static_cast<int>(n));
+  // The view: the region's corners (those of a very large box mark an unbounded region), the
+  // optimum, the path and where the constraint lines cross the axes, with room around them.
   constexpr long double Far = 1E9L;
   const std::vector<TPoint> wide = Region(plane, Far, Far);
-  long double width = 1;
-  long double height = 1;
+  long double width = 0;
+  long double height = 0;
   bool open = false;
   for (const TPoint& point : wide) {
     if (point.first > Far / 2 || point.second > Far / 2) {
@@ -384,25 +477,47 @@ std::string PictureSection(const TExactReply& exact) {
     width = std::max(width, point.first);
     height = std::max(height, point.second);
   }
-  const bool optimal =
-      exact.errorText.empty() && exact.outcome == TRunOutcome::Optimal && exact.x.size() == n;
+  if (wide.empty()) {
+    for (std::size_t k = 0; k < plane.g.size(); ++k) {
+      if (plane.hp[k] != 0 && plane.g[k] / plane.hp[k] > 0) {
+        width = std::max(width, plane.g[k] / plane.hp[k]);
+      }
+      if (plane.hq[k] != 0 && plane.g[k] / plane.hq[k] > 0) {
+        height = std::max(height, plane.g[k] / plane.hq[k]);
+      }
+    }
+  }
   TPoint optimum{0, 0};
-  if (optimal) {
+  if (optimal || unbounded) {
     optimum = {exact.x[static_cast<std::size_t>(plane.p)].value,
                exact.x[static_cast<std::size_t>(plane.q)].value};
     width = std::max(width, optimum.first);
     height = std::max(height, optimum.second);
   }
+  for (const TPathPoint& point : points) {
+    if (point.at.first >= 0 && point.at.second >= 0 && point.at.first < Far &&
+        point.at.second < Far) {
+      width = std::max(width, point.at.first);
+      height = std::max(height, point.at.second);
+    }
+  }
+  if (width <= 0) width = std::max(height, 1.0L);
+  if (height <= 0) height = width;
   width *= open ? 1.6L : 1.25L;
   height *= open ? 1.6L : 1.25L;
   constexpr long double Left = 60;
   constexpr long double Top = 20;
   constexpr long double Size = 360;
-  const auto sx = [&](long double u) { return Coordinate(Left + u / width * Size); };
-  const auto sy = [&](long double v) { return Coordinate(Top + Size - v / height * Size); };
+  const auto px = [&](long double u) { return Left + u / width * Size; };
+  const auto py = [&](long double v) { return Top + Size - v / height * Size; };
+  const auto sx = [&](long double u) { return Coordinate(px(u)); };
+  const auto sy = [&](long double v) { return Coordinate(py(v)); };
   // SVG text holds no HTML: names as plain "x3".
   const std::string nameU = "x" + std::to_string(plane.p + 1);
   const std::string nameV = "x" + std::to_string(plane.q + 1);
+  const std::vector<bool> conflict =
+      empty ? ConflictingColumns(exact) : std::vector<bool>(n, false);
+  const std::string halo = " stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\"";
 
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"440\" "
@@ -410,14 +525,23 @@ std::string PictureSection(const TExactReply& exact) {
       "font-family=\"sans-serif\" font-size=\"12\">";
   const std::vector<TPoint> region = Region(plane, width, height);
   if (!region.empty()) {
-    svg += "<polygon fill=\"#9ecae1\" stroke=\"#08519c\" stroke-width=\"2\" points=\"";
+    // An unbounded region is drawn without an edge along the picture's border: it goes on.
+    svg += "<polygon class=\"bereich\" fill=\"" + std::string(RegionFill) + "\"" +
+           (open ? std::string(" stroke=\"none\"")
+                 : " stroke=\"" + std::string(RegionEdge) + "\" stroke-width=\"2\"") +
+           " points=\"";
     for (const TPoint& point : region) svg += sx(point.first) + "," + sy(point.second) + " ";
     svg += "\"/>";
   }
-  // Axes with ticks.
-  svg += "<g stroke=\"#111\"><line x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(width) +
-         "\" y2=\"" + sy(0) + "\"/><line x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(0) +
-         "\" y2=\"" + sy(height) + "\"/></g>";
+  // Axes with ticks; an axis is a sign condition too (u >= 0, v >= 0).
+  const auto axisStyle = [&](int column) {
+    return conflict[static_cast<std::size_t>(column)]
+               ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
+               : std::string("stroke=\"#111\"");
+  };
+  svg += "<line " + axisStyle(plane.p) + " x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" +
+         sx(width) + "\" y2=\"" + sy(0) + "\"/><line " + axisStyle(plane.q) + " x1=\"" + sx(0) +
+         "\" y1=\"" + sy(0) + "\" x2=\"" + sx(0) + "\" y2=\"" + sy(height) + "\"/>";
   for (int k = 0; k <= 4; ++k) {
     const long double u = width * k / 4;
     const long double v = height * k / 4;
@@ -432,7 +556,7 @@ std::string PictureSection(const TExactReply& exact) {
          "</text><text x=\"" + Coordinate(Left + 6) + "\" y=\"14\">" + nameV + "</text>";
   // Each constraint line: where the other variable is 0.
   const auto line = [&](long double hp, long double hq, long double g, const std::string& style,
-                        const std::string& label) {
+                        const std::string& label, const std::string& labelColour) {
     std::vector<TPoint> ends;
     if (hq != 0) {
       for (const long double u : {0.0L, width}) {
@@ -451,51 +575,134 @@ std::string PictureSection(const TExactReply& exact) {
                        sy(ends[0].second) + "\" x2=\"" + sx(ends[1].first) + "\" y2=\"" +
                        sy(ends[1].second) + "\"/>";
     if (!label.empty()) {
-      text += "<text fill=\"#111\" x=\"" + sx(ends[1].first) + "\" y=\"" + sy(ends[1].second) +
-              "\" dx=\"4\" dy=\"-4\">" + label + "</text>";
+      text += "<text fill=\"" + labelColour + "\"" + halo + " x=\"" + sx(ends[1].first) +
+              "\" y=\"" + sy(ends[1].second) + "\" dx=\"4\" dy=\"-4\">" + label + "</text>";
     }
     return text;
   };
   for (std::size_t k = 0; k < plane.g.size(); ++k) {
-    svg += line(plane.hp[k], plane.hq[k], plane.g[k], "stroke=\"#333\" stroke-width=\"1.5\"",
-                "x" + std::to_string(plane.basic[k] + 1) + " = 0");
+    const bool conflicting = conflict[static_cast<std::size_t>(plane.basic[k])];
+    svg += line(plane.hp[k], plane.hq[k], plane.g[k],
+                conflicting ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
+                            : std::string("stroke=\"#333\" stroke-width=\"1.5\""),
+                "x" + std::to_string(plane.basic[k] + 1) + " = 0",
+                conflicting ? ConflictColour : "#111");
   }
   if (optimal) {
     const long double level = plane.cu * optimum.first + plane.cv * optimum.second;
     svg += line(plane.cu, plane.cv, level,
-                "stroke=\"#b30000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"", "");
-    // The direction in which z falls, on the screen.
-    long double du = -plane.cu / width;
-    long double dv = -plane.cv / height;
+                "stroke=\"" + std::string(OptimumColour) +
+                    "\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"",
+                "", "");
+  }
+  if (optimal || unbounded) {
+    // The direction in which z falls (optimum), or the ray along which it falls without end.
+    long double du =
+        unbounded ? exact.ray[static_cast<std::size_t>(plane.p)].value / width : -plane.cu / width;
+    long double dv = unbounded ? exact.ray[static_cast<std::size_t>(plane.q)].value / height
+                               : -plane.cv / height;
     const long double length = std::hypot(du, dv);
     if (length > 0) {
       du /= length;
       dv /= length;
-      const long double x0 = Left + optimum.first / width * Size;
-      const long double y0 = Top + Size - optimum.second / height * Size;
-      svg += "<line stroke=\"#b30000\" stroke-width=\"2\" x1=\"" + Coordinate(x0) + "\" y1=\"" +
-             Coordinate(y0) + "\" x2=\"" + Coordinate(x0 + 45 * du) + "\" y2=\"" +
-             Coordinate(y0 - 45 * dv) + "\"/><circle fill=\"#b30000\" r=\"3\" cx=\"" +
-             Coordinate(x0 + 45 * du) + "\" cy=\"" + Coordinate(y0 - 45 * dv) + "\"/>";
+      const long double x0 = px(optimum.first);
+      const long double y0 = py(optimum.second);
+      // The ray runs to the picture's border; the arrow of the optimum is 45 pixels long.
+      long double reach = 45;
+      if (unbounded) {
+        reach = 1E6L;
+        if (du > 0) reach = std::min(reach, (Left + Size - x0) / du);
+        if (du < 0) reach = std::min(reach, (Left - x0) / du);
+        if (dv > 0) reach = std::min(reach, (y0 - Top) / dv);
+        if (dv < 0) reach = std::min(reach, (y0 - Top - Size) / dv);
+        reach = std::max(reach, 20.0L);
+      }
+      const long double x1 = x0 + reach * du;
+      const long double y1 = y0 - reach * dv;
+      svg += "<line stroke=\"" + std::string(OptimumColour) + "\" stroke-width=\"" +
+             (unbounded ? "3" : "2") + "\" x1=\"" + Coordinate(x0) + "\" y1=\"" + Coordinate(y0) +
+             "\" x2=\"" + Coordinate(x1) + "\" y2=\"" + Coordinate(y1) + "\"/>";
+      // The arrowhead.
+      const long double backX = x1 - 12 * du;
+      const long double backY = y1 + 12 * dv;
+      svg += "<polygon fill=\"" + std::string(OptimumColour) + "\" points=\"" + Coordinate(x1) +
+             "," + Coordinate(y1) + " " + Coordinate(backX - 5 * dv) + "," +
+             Coordinate(backY - 5 * du) + " " + Coordinate(backX + 5 * dv) + "," +
+             Coordinate(backY + 5 * du) + "\"/>";
     }
-    svg += "<circle fill=\"#b30000\" stroke=\"#111\" r=\"6\" cx=\"" + sx(optimum.first) +
-           "\" cy=\"" + sy(optimum.second) +
-           "\"/><text fill=\"#b30000\" font-weight=\"bold\" x=\"" + sx(optimum.first) + "\" y=\"" +
-           sy(optimum.second) + "\" dx=\"8\" dy=\"16\">Optimum</text>";
+  }
+  // The path: phase 2's vertices joined in order, phase 1's points where they lie in the plane.
+  const auto visible = [&](const TPoint& at) {
+    return at.first >= 0 && at.second >= 0 && at.first <= width && at.second <= height;
+  };
+  std::string route;
+  for (const TPathPoint& point : points) {
+    if (point.phase1 || !visible(point.at)) continue;
+    route += sx(point.at.first) + "," + sy(point.at.second) + " ";
+  }
+  if (!route.empty()) {
+    svg += "<polyline class=\"pfad\" fill=\"none\" stroke=\"" + std::string(PathColour) +
+           "\" stroke-width=\"3\" points=\"" + route + "\"/>";
+  }
+  for (const TPathPoint& point : points) {
+    if (!visible(point.at)) continue;
+    svg += "<circle r=\"5\" cx=\"" + sx(point.at.first) + "\" cy=\"" + sy(point.at.second) + "\" " +
+           (point.phase1
+                ? "fill=\"#fff\" stroke=\"" + std::string(PathColour) + "\" stroke-width=\"2\""
+                : "fill=\"" + std::string(PathColour) + "\"") +
+           "/><text fill=\"" + PathColour + "\"" + halo + " font-weight=\"bold\" x=\"" +
+           sx(point.at.first) + "\" y=\"" + sy(point.at.second) +
+           "\" dx=\"-10\" dy=\"-8\" text-anchor=\"end\">" + point.label + "</text>";
+  }
+  if (optimal) {
+    svg += "<circle fill=\"" + std::string(OptimumColour) + "\" stroke=\"#111\" r=\"7\" cx=\"" +
+           sx(optimum.first) + "\" cy=\"" + sy(optimum.second) + "\"/><text fill=\"" +
+           OptimumColour + "\"" + halo + " font-weight=\"bold\" x=\"" + sx(optimum.first) +
+           "\" y=\"" + sy(optimum.second) + "\" dx=\"8\" dy=\"16\">Optimum</text>";
   }
   svg += "</svg>";
+  const int columns = static_cast<int>(n);
   std::string html = "<section><h2>Zulässiger Bereich</h2><p>In der Ebene von " +
-                     Var(plane.p + 1, static_cast<int>(n)) + " und " +
-                     Var(plane.q + 1, static_cast<int>(n)) +
+                     Var(plane.p + 1, columns) + " und " + Var(plane.q + 1, columns) +
                      " (die übrigen Variablen aus den Gleichungen bestimmt): der zulässige "
-                     "Bereich (blau), jede Nebenbedingung als Gerade, auf der ihre Variable 0 "
-                     "ist" +
-                     (optimal ? ", das Optimum (rot), die Richtung, in der z fällt (Pfeil), und "
-                                "die Höhenlinie des optimalen Werts (gestrichelt)"
-                              : "") +
-                     ".";
-  if (region.empty()) html += " Der Bereich ist leer.";
-  if (open) html += " Der Bereich ist unbeschränkt und hier nur im Ausschnitt gezeichnet.";
+                     "Bereich (blau) und jede Nebenbedingung als Gerade, auf der ihre Variable 0 "
+                     "ist";
+  if (!points.empty()) {
+    html +=
+        "; der Weg des Verfahrens (violett): die Ecken der Phase 2, in ihrer Reihenfolge "
+        "numeriert, und die Punkte der Phase 1, die schon in der Ebene liegen (P1.k, "
+        "hohl)";
+  }
+  if (optimal) {
+    html +=
+        "; das Optimum (rot), die Richtung, in der z fällt (Pfeil), und die Höhenlinie "
+        "des optimalen Werts (gestrichelt)";
+  }
+  html += ".";
+  if (unbounded) {
+    html +=
+        " Der Bereich ist unbeschränkt; der rote Strahl zeigt vom Punkt x aus in die "
+        "Richtung r des Nachweises, längs der z ohne Grenze fällt.";
+  } else if (open) {
+    html += " Der Bereich ist unbeschränkt und hier nur im Ausschnitt gezeichnet.";
+  }
+  if (region.empty()) {
+    html += " Der Bereich ist leer.";
+    if (empty) {
+      std::string names;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (conflict[j])
+          names += (names.empty() ? "" : ", ") + Var(static_cast<int>(j) + 1, columns);
+      }
+      if (!names.empty()) {
+        html += " Die Bedingungen " + names +
+                " \u2265 0 (orange hervorgehoben) widersprechen einander: mit dem "
+                "Farkas-Vektor y müsste die Summe der Terme (\u2212A<sup>T</sup>y)<sub>j</sub>"
+                "\u00b7x<sub>j</sub> über diese Variablen gleich \u2212b\u00b7y &lt; 0 sein, "
+                "obwohl jeder Term nicht negativ ist.";
+      }
+    }
+  }
   return html + "</p>" + svg + "</section>";
 }
 
@@ -653,9 +860,8 @@ std::string DecimalRatios(const std::vector<std::pair<bool, long double>>& ratio
   return html + "</p>";
 }
 
-std::string PathSection(const TReportInput& input) {
+std::string PathSection(const TReportInput& input, const TLogPath& path) {
   if (input.runLog.empty()) return "";
-  const TLogPath path = ParseRunLog(input.runLog);
   const TExactReply* exact = input.exact;
   const int n = path.n;
   const bool tableaux = exact != nullptr && !path.iterations.empty() &&
@@ -795,6 +1001,7 @@ std::string ReportHtml(const TReportInput& input) {
                      name + " \u2013 Bericht</title><style>" + Style + "</style></head><body>";
   html += "<h1>Bericht zu " + name + "</h1><p>Ergebnis des Laufs: " + OutcomeTitle(input) + "</p>";
   const TExactReply* exact = input.exact;
+  const TLogPath path = ParseRunLog(input.runLog);
   const bool haveProblem = exact != nullptr && !exact->ranging.c.empty();
   if (haveProblem) html += ProblemSection(exact->ranging);
   html += ResultSection(input);
@@ -802,7 +1009,7 @@ std::string ReportHtml(const TReportInput& input) {
     html += SensitivitySection(exact->ranging);
     html += TableauSection(*exact);
   }
-  if (haveProblem) html += PictureSection(*exact);
-  html += PathSection(input);
+  if (haveProblem) html += PictureSection(*exact, path);
+  html += PathSection(input, path);
   return html + "</body></html>\n";
 }
