@@ -522,7 +522,7 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path) {
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"440\" "
       "viewBox=\"0 0 560 440\" role=\"img\" aria-label=\"Zulässiger Bereich\" "
-      "font-family=\"sans-serif\" font-size=\"12\">";
+      "style=\"font-family:sans-serif;font-size:12px\">";
   const std::vector<TPoint> region = Region(plane, width, height);
   if (!region.empty()) {
     // An unbounded region is drawn without an edge along the picture's border: it goes on.
