@@ -790,11 +790,11 @@ std::vector<std::pair<bool, long double>> FloatRatios(const TExactRanging& r, co
 }
 
 // A list of "name = value" items that wraps at the page's edge.
-std::string ValueList(const char* label, const std::vector<int>& columns,
+std::string ValueList(const char* label, const char* separator, const std::vector<int>& columns,
                       const std::vector<std::string>& values, int n) {
   std::string html = "<p class=\"liste\"><b>" + std::string(label) + ":</b> ";
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    html += "<span>" + Var(columns[k], n) + " = " +
+    html += "<span>" + Var(columns[k], n) + separator +
             (k < values.size() ? Num(values[k]) : std::string("?")) + "</span> ";
   }
   return html + "</p>";
@@ -919,8 +919,8 @@ std::string PathSection(const TReportInput& input, const TLogPath& path) {
     const int entering = EnteringColumn(it);
     html += "<section class=\"schritt\"><h3>Phase " + std::to_string(it.phase) + ", Iteration " +
             std::to_string(inPhase) + " (Nr. " + std::to_string(k + 1) + ")</h3>";
-    html += ValueList("Basis und Werte", it.basis, it.values, n);
-    html += ValueList("Nichtbasis und reduzierte Kosten", it.nonbasis, it.reducedCosts, n);
+    html += ValueList("Basis und Werte", " = ", it.basis, it.values, n);
+    html += ValueList("Nichtbasis und reduzierte Kosten", ": ", it.nonbasis, it.reducedCosts, n);
     cells += it.basis.size() + it.nonbasis.size();
     html += "<p>Zielfunktionswert z = " + Num(it.objective) + ". ";
     if (it.leaving != 0) {
