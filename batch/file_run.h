@@ -12,6 +12,7 @@
 
 #include "exact/exact_answer.h"
 #include "platform/zeroed_storage.h"
+#include "report/report.h"
 #include "run/exact_access.h"
 #include "solver/workspace.h"
 
@@ -36,6 +37,8 @@ struct TFileRun {
   // A file as people write it (LP, MPS; batch/general_file.h): the fields its JSON object adds
   // (the answer in the terms as written, where a refusal stands); none for the tool's format.
   std::optional<nlohmann::ordered_json> general;
+  // Such a file's text and its conversion, for the report.
+  std::optional<TReportOriginal> original;
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the

@@ -241,6 +241,7 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
   if (run.exact) input.exact = &*run.exact;
+  if (run.original) input.original = &*run.original;
   // The run log, where RunArgument had it written.
   const std::string log = RunLogName(file, logFolder);
   if (!log.empty() && !run.path.empty()) {

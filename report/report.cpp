@@ -86,17 +86,40 @@ std::string EndVariable(const TExactRangeEnd& end, int n) {
   return end.finite && end.variable > 0 ? Var(end.variable, n) : "\u2013";
 }
 
-std::string ProblemSection(const TExactRanging& r) {
+std::string ProblemSection(const TExactRanging& r, bool converted) {
   const int n = static_cast<int>(r.c.size());
-  std::string html =
-      "<section><h2>Problem</h2><p class=\"formel\">Minimiere z = " + LinearForm(r.c) +
-      "<br>unter den Nebenbedingungen</p><p class=\"formel\">";
+  std::string html = std::string("<section><h2>") +
+                     (converted ? "Problem in Standardform" : "Problem") +
+                     "</h2><p class=\"formel\">Minimiere z = " + LinearForm(r.c) +
+                     "<br>unter den Nebenbedingungen</p><p class=\"formel\">";
   for (std::size_t i = 0; i < r.b.size(); ++i) {
     html += "(" + std::to_string(i + 1) + ")&nbsp; " + LinearForm(r.A[i]) + " = " +
             Num(r.b[i].text) + "<br>";
   }
   html += n > 0 ? "x<sub>1</sub>, \u2026, x<sub>" + std::to_string(n) + "</sub> \u2265 0" : "";
   return html + "</p></section>";
+}
+
+// A file as people write it: the text, the steps of its conversion, and the names of the
+// standard form's columns in the terms as written.
+std::string OriginalSection(const TReportOriginal& original) {
+  std::string html = "<section><h2>Problem wie geschrieben (" + HtmlEscaped(original.format) +
+                     ")</h2><pre>" + HtmlEscaped(original.text) + "</pre>";
+  if (!original.steps.empty()) {
+    html += "<p>Umformung in die Standardform:</p><ul>";
+    for (const std::string& step : original.steps) html += "<li>" + HtmlEscaped(step) + "</li>";
+    html += "</ul>";
+  }
+  if (!original.columnLabels.empty()) {
+    html += "<p class=\"liste\"><b>Spalten der Standardform:</b> ";
+    const int n = static_cast<int>(original.columnLabels.size());
+    for (int j = 1; j <= n; ++j) {
+      html += "<span>" + Var(j, n) + " = " +
+              HtmlEscaped(original.columnLabels[static_cast<std::size_t>(j - 1)]) + "</span> ";
+    }
+    html += "</p>";
+  }
+  return html + "</section>";
 }
 
 std::string ValueTable(const char* head, const char* name, const std::vector<TExactValue>& values) {
@@ -111,6 +134,11 @@ std::string ValueTable(const char* head, const char* name, const std::vector<TEx
 
 std::string ResultSection(const TReportInput& input) {
   std::string html = "<section><h2>Ergebnis und Nachweis</h2>";
+  if (input.original != nullptr && !input.original->answer.empty()) {
+    html += "<p>In den Größen wie geschrieben:</p><pre>";
+    for (const std::string& line : input.original->answer) html += HtmlEscaped(line) + "\n";
+    html += "</pre><p>In der Standardform:</p>";
+  }
   if (input.runOutcome == TRunOutcome::Error) {
     html += "<p>Der Lauf endete mit einem Fehler: " + HtmlEscaped(input.errorText) + "</p>";
   }
@@ -427,7 +455,8 @@ std::vector<bool> ConflictingColumns(const TExactReply& exact) {
   return conflict;
 }
 
-std::string PictureSection(const TExactReply& exact, const TLogPath& path) {
+std::string PictureSection(const TExactReply& exact, const TLogPath& path,
+                           const TReportOriginal* original) {
   const TExactRanging& r = exact.ranging;
   const std::size_t m = r.b.size();
   const std::size_t n = r.c.size();
@@ -512,9 +541,14 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path) {
   const auto py = [&](long double v) { return Top + Size - v / height * Size; };
   const auto sx = [&](long double u) { return Coordinate(px(u)); };
   const auto sy = [&](long double v) { return Coordinate(py(v)); };
-  // SVG text holds no HTML: names as plain "x3".
-  const std::string nameU = "x" + std::to_string(plane.p + 1);
-  const std::string nameV = "x" + std::to_string(plane.q + 1);
+  // SVG text holds no markup: names as plain "x3", or as written for a converted file.
+  const bool named = original != nullptr && original->columnLabels.size() == n;
+  const auto name = [&](int column) {
+    return named ? HtmlEscaped(original->columnLabels[static_cast<std::size_t>(column)])
+                 : "x" + std::to_string(column + 1);
+  };
+  const std::string nameU = name(plane.p);
+  const std::string nameV = name(plane.q);
   const std::vector<bool> conflict =
       empty ? ConflictingColumns(exact) : std::vector<bool>(n, false);
   const std::string halo = " stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\"";
@@ -585,8 +619,7 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path) {
     svg += line(plane.hp[k], plane.hq[k], plane.g[k],
                 conflicting ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
                             : std::string("stroke=\"#333\" stroke-width=\"1.5\""),
-                "x" + std::to_string(plane.basic[k] + 1) + " = 0",
-                conflicting ? ConflictColour : "#111");
+                name(plane.basic[k]) + " = 0", conflicting ? ConflictColour : "#111");
   }
   if (optimal) {
     const long double level = plane.cu * optimum.first + plane.cv * optimum.second;
@@ -663,7 +696,8 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path) {
   svg += "</svg>";
   const int columns = static_cast<int>(n);
   std::string html = "<section><h2>Zulässiger Bereich</h2><p>In der Ebene von " +
-                     Var(plane.p + 1, columns) + " und " + Var(plane.q + 1, columns) +
+                     Var(plane.p + 1, columns) + (named ? " (" + nameU + ")" : "") + " und " +
+                     Var(plane.q + 1, columns) + (named ? " (" + nameV + ")" : "") +
                      " (die übrigen Variablen aus den Gleichungen bestimmt): der zulässige "
                      "Bereich (blau) und jede Nebenbedingung als Gerade, auf der ihre Variable 0 "
                      "ist";
@@ -1003,13 +1037,14 @@ std::string ReportHtml(const TReportInput& input) {
   const TExactReply* exact = input.exact;
   const TLogPath path = ParseRunLog(input.runLog);
   const bool haveProblem = exact != nullptr && !exact->ranging.c.empty();
-  if (haveProblem) html += ProblemSection(exact->ranging);
+  if (input.original != nullptr) html += OriginalSection(*input.original);
+  if (haveProblem) html += ProblemSection(exact->ranging, input.original != nullptr);
   html += ResultSection(input);
   if (exact != nullptr && exact->ranging.present) {
     html += SensitivitySection(exact->ranging);
     html += TableauSection(*exact);
   }
-  if (haveProblem) html += PictureSection(*exact, path);
+  if (haveProblem) html += PictureSection(*exact, path, input.original);
   html += PathSection(input, path);
   return html + "</body></html>\n";
 }

@@ -244,4 +244,28 @@ TEST(BatchReportTest, ShowsEveryIterationWithItsExactTableau) {
   EXPECT_EQ(conflictPage.find("class=\"bereich\""), std::string::npos);
 }
 
+// An LP file: the report shows it as written, the steps of its conversion, the standard form's
+// columns by the names as written (in the picture too) and the answer as written.
+TEST(BatchReportTest, ShowsAnLpFileAsWrittenAndAsConverted) {
+  const TTempDir dir;
+  WriteBytes(dir.File("written.lp"),
+             "\\ Two products\nMaximize\n obj: 3 x + 2 y\nSubject To\n stock: x + y <= 4\n"
+             " hours: x + 3 y <= 6\nEnd\n");
+  std::filesystem::create_directory(dir.File("pages"));
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages written.lp", exitCode);
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+  const std::string page = ReadBytes(dir.File("pages/written.lp.html"));
+  EXPECT_EQ(NestingFault(page), "");
+  for (const char* part :
+       {"<h2>Problem wie geschrieben (CPLEX-LP)</h2><pre>\\ Two products\nMaximize\n",
+        " stock: x + y &lt;= 4\n", "<h2>Problem in Standardform</h2>",
+        "<span>x<sub>3</sub> = s(stock)</span>", "Exakt: Zielfunktionswert 12\n  x = 4\n  y = 0\n",
+        ">x&#39;(y)</text>", ">s(hours) = 0</text>", "z = <b>\u221212</b>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(Count(page, "<section class=\"schritt\">"),
+            Count(ReadBytes(dir.File("written.lp.out")), "Basis/Werte :"));
+}
+
 }  // namespace
