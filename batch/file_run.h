@@ -64,8 +64,6 @@ nlohmann::ordered_json JsonReport(const TFileRun& run);
 // the exact answer holds one (an optimum too, asked for with TExactRequest::ranging).
 void AddRanging(nlohmann::ordered_json& report, const TFileRun& run);
 
-// `text` with every byte that does not belong to a valid UTF-8 sequence replaced by U+FFFD.
-std::string ValidUtf8(std::string_view text);
 // `bytes` in printable ASCII: a byte outside 0x20..0x7E as \xHH, a backslash as two.
 std::string EscapedBytes(std::string_view bytes);
 

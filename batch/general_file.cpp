@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "run/general_press.h"
+#include "run/press_report.h"
 
 namespace {
 
@@ -132,41 +132,6 @@ class TPlacedPress final : public IPressConversion {
   TGeneralPress press_;
 };
 
-// What the report shows of a converted file: its text (at most `MostText` bytes), the steps of
-// its conversion, the names of the standard form's columns and the answer as written.
-TReportOriginal ReportOriginalOf(const TGeneralPress& press, const std::string& path,
-                                 const TGeneralAnswer* answer) {
-  constexpr std::size_t MostText = 20000;
-  TReportOriginal original;
-  original.format = press.Format() == TProblemFormat::Mps ? "MPS" : "CPLEX-LP";
-  std::ifstream in(path, std::ios::binary);
-  std::string text(MostText + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > MostText) {
-    text.resize(MostText);
-    text += "\n[\u2026]";
-  }
-  original.text = ValidUtf8(text);
-  for (const TConversionStep& step : press.Form().steps) {
-    original.steps.push_back(ValidUtf8(StepText(step)));
-  }
-  for (const TColumnOrigin& origin : press.Form().columns) {
-    original.columnLabels.push_back(ValidUtf8(ColumnLabel(press.Problem(), origin)));
-  }
-  if (answer != nullptr && answer->errorText.empty()) {
-    for (const std::string& line : answer->lines) original.answer.push_back(ValidUtf8(line));
-    if (answer->exact && answer->exactError.empty() && answer->exactOutcome == 0) {
-      original.answer.push_back("Exakt: Zielfunktionswert " + answer->exactObjective.text);
-      for (std::size_t k = 0; k < answer->exactX.size() && k < answer->variableNames.size(); ++k) {
-        original.answer.push_back("  " + ValidUtf8(answer->variableNames[k]) + " = " +
-                                  answer->exactX[k].text);
-      }
-    }
-  }
-  return original;
-}
-
 bool WriteAll(std::FILE* stream, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
          std::fflush(stream) == 0;
@@ -207,8 +172,18 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
     }
   }
   if (press.Press().Converted()) {
-    run.original = ReportOriginalOf(press.Press(), path.empty() ? run.path : path,
-                                    answer ? &*answer : nullptr);
+    std::vector<std::string> lines;
+    if (answer && answer->errorText.empty()) {
+      lines = answer->lines;
+      if (answer->exact && answer->exactError.empty() && answer->exactOutcome == 0) {
+        lines.push_back("Exakt: Zielfunktionswert " + answer->exactObjective.text);
+        for (std::size_t k = 0; k < answer->exactX.size() && k < answer->variableNames.size();
+             ++k) {
+          lines.push_back("  " + answer->variableNames[k] + " = " + answer->exactX[k].text);
+        }
+      }
+    }
+    run.original = ReportOriginalOf(press.Press(), path.empty() ? run.path : path, lines);
   }
   return run;
 }

@@ -32,5 +32,8 @@ struct TReportInput {
 // The page.
 std::string ReportHtml(const TReportInput& input);
 
+// `text` with every byte that does not belong to a valid UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+
 // `text` with &, <, >, " and ' as character references.
 std::string HtmlEscaped(std::string_view text);
