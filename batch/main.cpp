@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,18 +186,21 @@ class TRangingSolver final : public IExactSolver {
     TExactRequest ranged = request;
     ranged.ranging = true;
     if (!runLogName_.empty()) {
-      std::ifstream in(runLogName_, std::ios::binary);
-      const std::string log(std::istreambuf_iterator<char>(in), {});
-      ranged.iterations = ExactPathSteps(ParseRunLog(log));
+      ranged.iterations = ExactPathSteps(ParseRunLog(ReadRunLog(runLogName_, started_)));
     }
     return inner_.Solve(ranged);
   }
-  // The run log whose iterations the next answers carry; empty: none.
-  void SetRunLog(const std::string& name) { runLogName_ = name; }
+  // The run log whose iterations the next answers carry, of a run started at `started`; empty:
+  // none.
+  void SetRunLog(const std::string& name, std::filesystem::file_time_type started) {
+    runLogName_ = name;
+    started_ = started;
+  }
 
  private:
   IExactSolver& inner_;
   std::string runLogName_;
+  std::filesystem::file_time_type started_;
 };
 
 // The run log of `file` where RunArgument has it written; empty: none is written.
@@ -233,7 +234,7 @@ bool TakeReportFolder(const char* folder, TOptions& options) {
 // Writes the report of `run` as FOLDER/NAME.html (NAME the file's name, "stdin" for "-").
 // False, with the reason on standard error, when it cannot be written.
 bool WriteReport(const std::string& folder, const std::string& logFolder, const std::string& file,
-                 const TFileRun& run) {
+                 const TFileRun& run, std::filesystem::file_time_type started) {
   const std::string name =
       file == "-" ? std::string("stdin") : std::filesystem::path(file).filename().string();
   const std::string path = folder + "/" + name + ".html";
@@ -245,10 +246,7 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   if (run.original) input.original = &*run.original;
   // The run log, where RunArgument had it written.
   const std::string log = RunLogName(file, logFolder);
-  if (!log.empty() && !run.path.empty()) {
-    std::ifstream in(log, std::ios::binary);
-    input.runLog = ValidUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  if (!run.path.empty()) input.runLog = ValidUtf8(ReadRunLog(log, started));
   const std::string html = ReportHtml(input);
   errno = 0;
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -434,8 +432,10 @@ int main(int argc, char* argv[]) {
       options.ranging ? static_cast<IExactSolver&>(rangingModule) : exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
+    // A run log older than this (a run that ended before writing one) is not this run's.
+    const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
     if (!options.reportFolder.empty()) {
-      rangingModule.SetRunLog(RunLogName(file, options.logFolder));
+      rangingModule.SetRunLog(RunLogName(file, options.logFolder), started);
     }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
@@ -461,7 +461,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
     }
     if (!options.reportFolder.empty() &&
-        !WriteReport(options.reportFolder, options.logFolder, file, run)) {
+        !WriteReport(options.reportFolder, options.logFolder, file, run, started)) {
       status = 1;
     }
     std::string errorText = ErrorDetail(run);

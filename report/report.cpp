@@ -838,8 +838,8 @@ std::string ValueList(const char* label, const char* separator, const std::vecto
 std::string IterationTableau(const TExactTableau& tableau, const TLogIteration& iteration,
                              int entering, int n, std::size_t& cells) {
   if (!tableau.valid || tableau.rows.empty()) {
-    return "<p>Zu dieser Basis gibt es exakt kein Tableau: die Spalten der Basis sind "
-           "linear abhängig.</p>";
+    return "<p>Zu dieser Basis gibt es kein exaktes Tableau: ihre Spalten bilden exakt keine "
+           "Basis des Gleichungssystems dieser Phase.</p>";
   }
   const std::size_t columns = tableau.rows[0].size();
   // The leaving row: the exchange's, else none.

@@ -1,8 +1,12 @@
 #include "report/run_log.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -30,6 +34,15 @@ void AddTexts(std::vector<std::string>& texts, std::string_view text) {
 }
 
 }  // namespace
+
+std::string ReadRunLog(const std::string& name, std::filesystem::file_time_type started) {
+  std::error_code failed;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(name, failed);
+  // The file system stamps files by a coarse clock, which may lag behind `started` a little.
+  if (name.empty() || failed || written < started - std::chrono::seconds(2)) return {};
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TLogPath ParseRunLog(std::string_view runLog) {
   TLogPath path;

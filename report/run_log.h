@@ -4,6 +4,7 @@
 // and the exchange, the numbers as the log writes them; and the tableaux the exact answer is
 // asked for along that path.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ struct TLogPath {
   std::vector<TLogIteration> iterations;
   std::vector<std::string> walk;  // phase 1's lines on artificial variables left in the basis
 };
+
+// The run log `name` as written by a run that started at `started`: empty when there is none,
+// or when the file is older by more than the file system's clock may lag (a run that ended
+// before it wrote its run log left an old one).
+std::string ReadRunLog(const std::string& name, std::filesystem::file_time_type started);
 
 // The iterations in `runLog` (its lines end with CR LF or LF); what is not an iteration's line
 // is passed over.

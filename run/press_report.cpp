@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "report/run_log.h"
 
@@ -38,12 +37,8 @@ TExactRequest ReportRequest(TExactRequest request, const std::string& runLog) {
 }
 
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
-                            const std::string& errorText, const TGeneralPress& press,
-                            IExactSolver& exact) {
-  std::string log;
-  if (std::ifstream in(chosen + ".out", std::ios::binary); in) {
-    log.assign(std::istreambuf_iterator<char>(in), {});
-  }
+                            const std::string& errorText, const std::string& log,
+                            const TGeneralPress& press, IExactSolver& exact) {
   const bool converted = press.Converted() && !press.ConvertedFile().empty();
   const TExactReply reply = exact.Solve(ReportRequest(
       ExactRequestAfterRun(converted ? press.ConvertedFile() : chosen, completed), log));

@@ -20,11 +20,11 @@ TReportOriginal ReportOriginalOf(const TGeneralPress& press, const std::string& 
 // iterations in `runLog` when the problem is small enough to show them in fractions.
 TExactRequest ReportRequest(TExactRequest request, const std::string& runLog);
 
-// The page of a press on `chosen` (the file as chosen, its run log <chosen>.out) that has ended:
-// `completed` its final workspace, or null after an error, whose box's text is `errorText`;
-// `press` the press's conversion (an LP or MPS file when it converted). The exact answer comes
-// through `exact`.
+// The page of a press on `chosen` (the file as chosen) that has ended: `completed` its final
+// workspace, or null after an error, whose box's text is `errorText`; `runLog` its run log's
+// text (empty: none); `press` the press's conversion (an LP or MPS file when it converted). The
+// exact answer comes through `exact`.
 //   throws  what exact.Solve throws
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
-                            const std::string& errorText, const TGeneralPress& press,
-                            IExactSolver& exact);
+                            const std::string& errorText, const std::string& runLog,
+                            const TGeneralPress& press, IExactSolver& exact);

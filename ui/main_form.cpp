@@ -21,10 +21,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "report/run_log.h"
 #include "run/exact_loader.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
@@ -204,9 +206,12 @@ void TForm1::RunPress(IFileChooser& chooser) {
   // An LP or MPS file is converted into the standard form first; any other runs as ever.
   auto conversion = std::make_unique<TGeneralPress>();
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
+  const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
   const auto remember = [&](bool completed, std::string errorText) {
     if (recording.chosen.empty()) return;  // cancelled: the last run stays the last
     lastRun_.chosen = recording.chosen;
+    // A run that ended before it wrote its run log left an older one, not its own.
+    lastRun_.runLog = ReadRunLog(recording.chosen + ".out", started);
     lastRun_.state = std::move(state);
     lastRun_.completed = completed;
     lastRun_.errorText = std::move(errorText);
@@ -229,8 +234,8 @@ std::string TForm1::ReportOfLastRun() {
   if (lastRun_.chosen.empty()) return {};
   const std::string html =
       PressReportHtml(lastRun_.chosen, lastRun_.completed ? lastRun_.state.get() : nullptr,
-                      lastRun_.errorText, *lastRun_.press, *exactSolver);
-  const std::string name = lastRun_.chosen + ".html";
+                      lastRun_.errorText, lastRun_.runLog, *lastRun_.press, *exactSolver);
+  std::string name = lastRun_.chosen + ".html";
   errno = 0;
   std::FILE* out = std::fopen(name.c_str(), "wb");
   bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();

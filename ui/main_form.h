@@ -79,6 +79,7 @@ class TForm1 : public QWidget {
     TZeroedPtr<TWorkspace> state;
     bool completed = false;
     std::string errorText;
+    std::string runLog;  // its text as the press left it; empty: none was written
     std::unique_ptr<TGeneralPress> press;
   };
   TLastRun lastRun_;

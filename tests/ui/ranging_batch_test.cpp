@@ -2,6 +2,7 @@
 // through the exact module.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -266,6 +267,28 @@ TEST(BatchReportTest, ShowsAnLpFileAsWrittenAndAsConverted) {
   }
   EXPECT_EQ(Count(page, "<section class=\"schritt\">"),
             Count(ReadBytes(dir.File("written.lp.out")), "Basis/Werte :"));
+}
+
+// A file that does not read writes no run log: an old one next to it is not this run's path.
+TEST(BatchReportTest, LeavesOutAnOldRunLogOfAFileThatDoesNotRead) {
+  const TTempDir dir;
+  WriteBytes(dir.File("changed.txt"), "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  std::filesystem::create_directory(dir.File("pages"));
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages changed.txt", exitCode);
+  ASSERT_EQ(exitCode, 0);
+  ASSERT_NE(ReadBytes(dir.File("pages/changed.txt.html")).find("<h2>Verlauf</h2>"),
+            std::string::npos);
+  // The old run log stays, an hour older; the file no longer reads.
+  std::filesystem::last_write_time(
+      dir.File("changed.txt.out"),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  WriteBytes(dir.File("changed.txt"), "2 4\n1 1 x\n");
+  RunJson(dir, "--json --report pages changed.txt", exitCode);
+  EXPECT_EQ(exitCode, 1);
+  const std::string page = ReadBytes(dir.File("pages/changed.txt.html"));
+  EXPECT_NE(page.find("Fehler"), std::string::npos);
+  EXPECT_EQ(page.find("<h2>Verlauf</h2>"), std::string::npos);
 }
 
 }  // namespace
