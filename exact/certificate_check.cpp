@@ -24,18 +24,70 @@ bool AllNonNegative(const TVector& v) {
   return true;
 }
 
+// The lcm of the denominators of `values`.
+mpz_class CommonDenominator(const TVector& values) {
+  mpz_class common = 1;
+  for (const mpq_class& value : values)
+    mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), value.get_den_mpz_t());
+  return common;
+}
+
+// The problem's coefficients as integers: A times the lcm of all its denominators, so that
+// products with a vector of integers need no fraction.
+struct TIntegerA {
+  mpz_class scale;                           // the lcm of the denominators of A
+  std::vector<std::vector<mpz_class>> rows;  // A(i, j) * scale
+
+  explicit TIntegerA(const TExactProblem& p) : scale(1) {
+    for (const TVector& row : p.A) {
+      for (const mpq_class& a : row)
+        mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), a.get_den_mpz_t());
+    }
+    for (const TVector& row : p.A) {
+      rows.emplace_back();
+      for (const mpq_class& a : row) rows.back().push_back(a.get_num() * (scale / a.get_den()));
+    }
+  }
+};
+
+// v times its common denominator d, as integers.
+std::vector<mpz_class> Numerators(const TVector& v, const mpz_class& d) {
+  std::vector<mpz_class> integers;
+  integers.reserve(v.size());
+  for (const mpq_class& value : v) integers.push_back(value.get_num() * (d / value.get_den()));
+  return integers;
+}
+
 // A.v as a vector of m values.
 TVector TimesA(const TExactProblem& p, const TVector& v) {
+  const TIntegerA a(p);
+  const mpz_class d = CommonDenominator(v);
+  const std::vector<mpz_class> integers = Numerators(v, d);
   TVector result(static_cast<std::size_t>(p.m));
-  for (std::size_t i = 0; i < result.size(); ++i) result[i] = Dot(p.A[i], v);
+  mpz_class sum;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    sum = 0;
+    for (std::size_t j = 0; j < integers.size(); ++j)
+      mpz_addmul(sum.get_mpz_t(), a.rows[i][j].get_mpz_t(), integers[j].get_mpz_t());
+    result[i] = mpq_class(sum, a.scale * d);
+    result[i].canonicalize();
+  }
   return result;
 }
 
 // A^T.y as a vector of n values.
 TVector TimesATransposed(const TExactProblem& p, const TVector& y) {
-  TVector result(static_cast<std::size_t>(p.n), mpq_class(0));
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    for (std::size_t j = 0; j < result.size(); ++j) result[j] += p.A[i][j] * y[i];
+  const TIntegerA a(p);
+  const mpz_class d = CommonDenominator(y);
+  const std::vector<mpz_class> integers = Numerators(y, d);
+  TVector result(static_cast<std::size_t>(p.n));
+  mpz_class sum;
+  for (std::size_t j = 0; j < result.size(); ++j) {
+    sum = 0;
+    for (std::size_t i = 0; i < integers.size(); ++i)
+      mpz_addmul(sum.get_mpz_t(), a.rows[i][j].get_mpz_t(), integers[i].get_mpz_t());
+    result[j] = mpq_class(sum, a.scale * d);
+    result[j].canonicalize();
   }
   return result;
 }

@@ -717,11 +717,234 @@ std::vector<int> ProposedBasis(const TExactProblem& problem, const std::vector<i
   return basis;
 }
 
+// Confirming the float run's final basis without the tableau: the values from B.x = b and the
+// duals from B^T.y = c_B by fraction-free elimination on the basis's own columns only, then
+// every price and every dropped equation checked on integers. This is a third to a tenth of the
+// work of pivoting the whole tableau, and it answers exactly what that would: the same values,
+// duals and basis in the same row order. Anything it does not confirm (a column twice or out of
+// range, phase 1's artificial column, a singular basis, a negative value, a negative price, a
+// dropped equation that is not the sum of the others) is left to the tableau.
+class TBasisConfirmation {
+ public:
+  explicit TBasisConfirmation(const TExactProblem& p)
+      : m_(static_cast<std::size_t>(p.m)), n_(static_cast<std::size_t>(p.n)), gamma_(1) {
+    rows_.resize(m_);
+    rhs_.resize(m_);
+    for (std::size_t i = 0; i < m_; ++i) {
+      mpz_class scale = p.b[i].get_den();
+      for (const mpq_class& a : p.A[i])
+        mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), a.get_den_mpz_t());
+      scale_.push_back(scale);
+      rows_[i].reserve(n_);
+      for (std::size_t j = 0; j < n_; ++j) rows_[i].push_back(Scaled(p.A[i][j], scale));
+      rhs_[i] = Scaled(p.b[i], scale);
+    }
+    for (const mpq_class& cost : p.c)
+      mpz_lcm(gamma_.get_mpz_t(), gamma_.get_mpz_t(), cost.get_den_mpz_t());
+    for (const mpq_class& cost : p.c) cost_.push_back(Scaled(cost, gamma_));
+  }
+
+  // The answer at `start`, true when it is exactly optimal there.
+  bool Confirm(const TFloatBasis& start, const TExactProblem& p, TExactAnswer& answer) const {
+    std::vector<bool> dropped(m_, false);
+    for (const int equation : start.dropped) {
+      if (equation < 1 || static_cast<std::size_t>(equation) > m_) return false;
+      if (dropped[static_cast<std::size_t>(equation) - 1]) return false;
+      dropped[static_cast<std::size_t>(equation) - 1] = true;
+    }
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < m_; ++i) {
+      if (!dropped[i]) kept.push_back(i);
+    }
+    const std::size_t k = kept.size();
+    if (start.columns.size() != k) return false;
+    std::vector<bool> used(n_, false);
+    std::vector<std::size_t> columns;
+    for (const int column : start.columns) {
+      if (column < 1 || static_cast<std::size_t>(column) > n_) return false;
+      if (used[static_cast<std::size_t>(column) - 1]) return false;
+      used[static_cast<std::size_t>(column) - 1] = true;
+      columns.push_back(static_cast<std::size_t>(column) - 1);
+    }
+    // B.x = b on the kept equations, the columns in the float run's order, each taking the first
+    // equation not yet taken in which it has a nonzero entry (as the tableau's exchanges do).
+    std::vector<std::vector<mpz_class>> primal(k);
+    for (std::size_t r = 0; r < k; ++r) {
+      for (const std::size_t j : columns) primal[r].push_back(rows_[kept[r]][j]);
+      primal[r].push_back(rhs_[kept[r]]);
+    }
+    std::vector<std::size_t> rowOfColumn;
+    mpz_class det;
+    std::vector<mpz_class> x;  // det * the values, in the order of `columns`
+    if (!Solve(primal, true, rowOfColumn, det, x)) return false;
+    // B^T.w = gamma c_B and B^T.mu = (the dropped equation's basic entries), per dropped equation.
+    std::vector<std::size_t> droppedRows;
+    for (std::size_t i = 0; i < m_; ++i) {
+      if (dropped[i]) droppedRows.push_back(i);
+    }
+    std::vector<std::vector<mpz_class>> dual(k);
+    for (std::size_t q = 0; q < k; ++q) {
+      for (std::size_t r = 0; r < k; ++r) dual[q].push_back(rows_[kept[r]][columns[q]]);
+      dual[q].push_back(cost_[columns[q]]);
+      for (const std::size_t d : droppedRows) dual[q].push_back(rows_[d][columns[q]]);
+    }
+    std::vector<std::size_t> unusedOrder;
+    mpz_class dualDet;
+    std::vector<mpz_class> w;  // dualDet * w per kept equation, then dualDet * mu per dropped one
+    if (!Solve(dual, false, unusedOrder, dualDet, w)) return false;
+    const int sign = sgn(det);
+    for (const mpz_class& value : x) {
+      if (sgn(value) * sign < 0) return false;
+    }
+    // Every price gamma * dualDet * (c_j - y.A_j) >= 0 (the basic ones are 0), and every dropped
+    // equation dualDet times the sum mu.(kept equations), right-hand side included.
+    const int dualSign = sgn(dualDet);
+    mpz_class sum;
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (used[j]) continue;
+      sum = cost_[j] * dualDet;
+      for (std::size_t r = 0; r < k; ++r)
+        mpz_submul(sum.get_mpz_t(), w[r].get_mpz_t(), rows_[kept[r]][j].get_mpz_t());
+      if (sgn(sum) * dualSign < 0) return false;
+    }
+    for (std::size_t t = 0; t < droppedRows.size(); ++t) {
+      const std::size_t offset = k * (t + 1);  // dualDet * mu of this equation in w
+      for (std::size_t j = 0; j <= n_; ++j) {
+        sum = (j < n_ ? rows_[droppedRows[t]][j] : rhs_[droppedRows[t]]) * dualDet;
+        for (std::size_t r = 0; r < k; ++r) {
+          const mpz_class& entry = j < n_ ? rows_[kept[r]][j] : rhs_[kept[r]];
+          mpz_submul(sum.get_mpz_t(), w[offset + r].get_mpz_t(), entry.get_mpz_t());
+        }
+        if (sgn(sum) != 0) return false;
+      }
+    }
+    answer = TExactAnswer();
+    answer.status = TExactStatus::Optimal;
+    answer.x.assign(n_, mpq_class(0));
+    for (std::size_t q = 0; q < k; ++q) {
+      mpq_class& value = answer.x[columns[q]];
+      value = mpq_class(x[q], det);
+      value.canonicalize();
+    }
+    answer.y.assign(m_, mpq_class(0));
+    const mpz_class denominator = gamma_ * dualDet;
+    for (std::size_t r = 0; r < k; ++r) {
+      mpq_class& y = answer.y[kept[r]];
+      y = mpq_class(w[r] * scale_[kept[r]], denominator);
+      y.canonicalize();
+    }
+    for (std::size_t q = 0; q < k; ++q) answer.objective += p.c[columns[q]] * answer.x[columns[q]];
+    answer.basis.assign(m_, 0);
+    for (std::size_t i = 0; i < m_; ++i) {
+      if (dropped[i]) answer.basis[i] = static_cast<int>(n_ + i) + 1;
+    }
+    for (std::size_t q = 0; q < k; ++q) {
+      answer.basis[kept[rowOfColumn[q]]] = static_cast<int>(columns[q]) + 1;
+    }
+    answer.fromFloatBasis = true;
+    return true;
+  }
+
+ private:
+  static mpz_class Scaled(const mpq_class& value, const mpz_class& scale) {
+    return mpz_class(value.get_num() * (scale / value.get_den()));
+  }
+
+  // Fraction-free elimination (Bareiss) on the k x k system in the first k entries of each row
+  // of `system` (row r, column q), with the right-hand sides after them. Column q is eliminated
+  // at step q; `firstRow`: in the first row not yet used with a nonzero entry, whose number is
+  // rowOfColumn[q]; else in the row with the nonzero entry of fewest bits. Gives det, the
+  // determinant up to sign (the last pivot), and det times each solution, the right-hand sides
+  // one after another. False when the system is singular.
+  static bool Solve(std::vector<std::vector<mpz_class>>& system, bool firstRow,
+                    std::vector<std::size_t>& rowOfColumn, mpz_class& det,
+                    std::vector<mpz_class>& solution) {
+    const std::size_t k = system.size();
+    const std::size_t width = k == 0 ? 0 : system[0].size();
+    std::vector<std::size_t> order(k);  // order[q]: the row eliminated at step q
+    std::vector<bool> taken(k, false);
+    mpz_class previous = 1;
+    for (std::size_t q = 0; q < k; ++q) {
+      std::size_t pivot = k;
+      for (std::size_t r = 0; r < k; ++r) {
+        if (taken[r] || sgn(system[r][q]) == 0) continue;
+        if (pivot == k || (!firstRow && mpz_sizeinbase(system[r][q].get_mpz_t(), 2) <
+                                            mpz_sizeinbase(system[pivot][q].get_mpz_t(), 2))) {
+          pivot = r;
+          if (firstRow) break;
+        }
+      }
+      if (pivot == k) return false;
+      taken[pivot] = true;
+      order[q] = pivot;
+      const mpz_class& p = system[pivot][q];
+      for (std::size_t r = 0; r < k; ++r) {
+        if (taken[r]) continue;
+        const mpz_class factor = system[r][q];
+        for (std::size_t j = q + 1; j < width; ++j) {
+          mpz_class& cell = system[r][j];
+          mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(), p.get_mpz_t());
+          if (sgn(factor) != 0)
+            mpz_submul(cell.get_mpz_t(), factor.get_mpz_t(), system[pivot][j].get_mpz_t());
+          mpz_divexact(cell.get_mpz_t(), cell.get_mpz_t(), previous.get_mpz_t());
+        }
+        system[r][q] = 0;
+      }
+      previous = p;
+    }
+    det = k == 0 ? mpz_class(1) : previous;
+    rowOfColumn = order;
+    // Back substitution on integers: with X = det * x, row order[q] reads
+    // U(q, q) X(q) = det * rhs - sum over later q' of U(q, q') X(q'), an exact division.
+    solution.assign(k * (width - k), mpz_class(0));
+    for (std::size_t h = 0; h + k < width; ++h) {
+      for (std::size_t q = k; q-- > 0;) {
+        const std::vector<mpz_class>& row = system[order[q]];
+        mpz_class value = row[k + h] * det;
+        for (std::size_t later = q + 1; later < k; ++later)
+          mpz_submul(value.get_mpz_t(), row[later].get_mpz_t(),
+                     solution[h * k + later].get_mpz_t());
+        mpz_divexact(value.get_mpz_t(), value.get_mpz_t(), row[q].get_mpz_t());
+        solution[h * k + q] = value;
+      }
+    }
+    return true;
+  }
+
+  std::size_t m_;
+  std::size_t n_;
+  std::vector<std::vector<mpz_class>> rows_;  // row i of A times scale_[i], integers
+  std::vector<mpz_class> rhs_;                // b(i) times scale_[i]
+  std::vector<mpz_class> scale_;              // the common denominator of row i and b(i)
+  std::vector<mpz_class> cost_;               // c times gamma_
+  mpz_class gamma_;                           // the common denominator of the costs
+};
+
 }  // namespace
 
-TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) {
+namespace {
+
+// The float search's basis as a start: phase 1's artificial column n + e stands for equation e
+// kept out as redundant.
+TFloatBasis AsStart(const std::vector<int>& basis, int n) {
+  TFloatBasis start;
+  for (const int column : basis) {
+    if (column > n) {
+      start.dropped.push_back(column - n);
+    } else {
+      start.columns.push_back(column);
+    }
+  }
+  return start;
+}
+
+TExactAnswer SolveFrom(const TExactProblem& problem, const TFloatBasis* start, bool confirmFirst) {
   std::vector<int> columns;
   if (start != nullptr) {
+    TExactAnswer confirmed;
+    if (confirmFirst && TBasisConfirmation(problem).Confirm(*start, problem, confirmed)) {
+      return confirmed;
+    }
     TIntegerTableau t(problem);
     if (PivotInBasis(t, start->columns, start->dropped) && PrimalFeasible(t) && IsFinal(t)) {
       TExactAnswer answer = Finish(t, problem);
@@ -732,9 +955,24 @@ TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) 
   }
   int searched = 0;
   const std::vector<int> proposed = ProposedBasis(problem, columns, &searched);
-  TIntegerTableau t(problem);
-  PivotInBasis(t, proposed, {});
-  TExactAnswer answer = Finish(t, problem);
+  TExactAnswer answer;
+  if (!confirmFirst ||
+      !TBasisConfirmation(problem).Confirm(AsStart(proposed, problem.n), problem, answer)) {
+    TIntegerTableau t(problem);
+    PivotInBasis(t, proposed, {});
+    answer = Finish(t, problem);
+  }
+  answer.fromFloatBasis = false;
   answer.exchanges += searched;
   return answer;
+}
+
+}  // namespace
+
+TExactAnswer SolveExact(const TExactProblem& problem, const TFloatBasis* start) {
+  return SolveFrom(problem, start, true);
+}
+
+TExactAnswer SolveExactByTableau(const TExactProblem& problem, const TFloatBasis* start) {
+  return SolveFrom(problem, start, false);
 }

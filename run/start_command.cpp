@@ -1,5 +1,6 @@
 #include "run/start_command.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/zeroed_storage.h"
 #include "run/exact_access.h"
 #include "solver/simplex_solver.h"
+#include "solver/tolerances.h"
 #include "solver/workspace.h"
 
 namespace {
@@ -157,6 +159,24 @@ void TakeExactOptimum(const TExactReply& reply, TWorkspace& ws) {
   }
 }
 
+// Whether the listing of a confirmed optimum is wrong (ListedAccuracy): a basic value or the
+// objective whose exact value is not 0 further from it than that fraction of it, or an
+// objective whose exact value is 0 further from 0 than that fraction of its terms. (A value
+// whose exact value is 0 shows the rounding noise of the float run.)
+bool ListingWrong(const TExactReply& reply, const TWorkspace& ws) {
+  TReal terms = 0;
+  for (int k = 1; k <= ws.m; ++k) {
+    if (ws.basisList(k) < 1 || ws.basisList(k) > ws.n) return true;
+    const TReal exact = reply.x.at(static_cast<std::size_t>(ws.basisList(k) - 1)).value;
+    if (exact != 0 && !(std::fabs(ws.xB(k) - exact) <= ListedAccuracy * std::fabs(exact))) {
+      return true;
+    }
+    terms += std::fabs(ws.c(ws.basisList(k)) * exact);
+  }
+  const TReal exactZ = reply.objective.value;
+  return !(std::fabs(ws.z - exactZ) <= ListedAccuracy * (exactZ != 0 ? std::fabs(exactZ) : terms));
+}
+
 // The exact solver's decision on a run in doubt or at the cap (see RunStartCommand): the line
 // to write before the result, nullptr when the float outcome stands.
 const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspace& ws,
@@ -172,7 +192,15 @@ const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspa
   }
   if (reply.proven && !capped) {
     ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactConfirmed;
-    if (!ws.infeasible && !ws.unbounded && !ws.trace.valuesHold) {
+    if (!ws.infeasible && !ws.unbounded && (!ws.trace.valuesHold || ListingWrong(reply, ws))) {
+      bool problemColumns = true;
+      for (int k = 1; k <= ws.m; ++k) {
+        problemColumns = problemColumns && ws.basisList(k) >= 1 && ws.basisList(k) <= ws.n;
+      }
+      if (!problemColumns) {
+        TakeExactOptimum(reply, ws);
+        return nullptr;
+      }
       for (int k = 1; k <= ws.m; ++k) {
         ws.xB(k) = reply.x.at(static_cast<std::size_t>(ws.basisList(k) - 1)).value;
       }

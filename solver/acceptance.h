@@ -19,7 +19,10 @@
 //     scale-free form of WithinOwnRounding, where each value's room and each row's noise come
 //     from the terms that make up that value, so that a row or a column scaled over many
 //     decades cannot lend its size to the others. (The listed values stay those of the rule
-//     above, which valuesHold reports.)
+//     above, which valuesHold reports; when the exact solver confirms the optimum, it lists
+//     its own values in their place if these are not accurate.)
+// An optimum reached after phase 1 dropped an equation as redundant never passes either: the
+// drop claims an exact dependence, which rounding cannot prove (the driver sees to that).
 
 #include <vector>
 

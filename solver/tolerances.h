@@ -108,6 +108,11 @@ inline constexpr TReal RoundingResidual = 1E-14L;
 // within 1E-14 are told apart.
 inline constexpr TReal OwnRounding = 1E-16L;
 
+// An optimum that the exact solver confirms keeps its listed values while each value and the
+// objective lie within ListedAccuracy * |exact| of the exact ones, nine digits (an objective of
+// exactly 0 within that fraction of sum |c_j x_j|); otherwise the exact values are listed.
+inline constexpr TReal ListedAccuracy = 1E-9L;
+
 // A price (reduced cost, or a Farkas product pi.A_j) has its sign only when it stands out of
 // the rounding of its terms by this fraction of their magnitudes; one within it is a doubt.
 inline constexpr TReal PriceResolution = 1E-12L;

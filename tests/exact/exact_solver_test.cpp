@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,85 @@ TEST(ExactStartTest, FloatBasisIsConfirmedOrLeftBehind) {
     EXPECT_EQ(answer.fromFloatBasis, start.confirmed);
     EXPECT_EQ(answer.exchanges == 0, start.confirmed);
   }
+}
+
+// A random problem with an optimum: A of small integers (and tenths), some rows sums of others
+// (redundant), b = A.x0 for an x0 >= 0 with zeros in it (degenerate vertices), c = A^T.y0 +
+// s with s >= 0 and some s_j = 0 (ties among optima).
+TExactProblem RandomOptimalProblem(std::mt19937& random) {
+  std::uniform_int_distribution<int> small(-3, 3);
+  std::uniform_int_distribution<int> coin(0, 2);
+  TExactProblem p;
+  p.m = std::uniform_int_distribution<int>(1, 6)(random);
+  p.n = p.m + std::uniform_int_distribution<int>(0, 5)(random);
+  p.A.assign(static_cast<std::size_t>(p.m), std::vector<mpq_class>(static_cast<std::size_t>(p.n)));
+  for (std::size_t i = 0; i < p.A.size(); ++i) {
+    if (i >= 2 && coin(random) == 0) {
+      for (std::size_t j = 0; j < p.A[i].size(); ++j) p.A[i][j] = p.A[i - 1][j] + p.A[i - 2][j];
+      continue;
+    }
+    for (mpq_class& a : p.A[i]) {
+      a = coin(random) == 0 ? mpq_class(small(random), 10) : small(random);
+      a.canonicalize();
+    }
+  }
+  std::vector<mpq_class> x0(static_cast<std::size_t>(p.n));
+  for (mpq_class& x : x0) x = coin(random) == 0 ? 0 : std::abs(small(random));
+  p.b.assign(static_cast<std::size_t>(p.m), mpq_class(0));
+  for (std::size_t i = 0; i < p.A.size(); ++i) {
+    for (std::size_t j = 0; j < x0.size(); ++j) p.b[i] += p.A[i][j] * x0[j];
+  }
+  std::vector<mpq_class> y0(static_cast<std::size_t>(p.m));
+  for (mpq_class& y : y0) y = small(random);
+  p.c.assign(static_cast<std::size_t>(p.n), mpq_class(0));
+  for (std::size_t j = 0; j < p.c.size(); ++j) {
+    p.c[j] = coin(random) == 0 ? 0 : std::abs(small(random));
+    for (std::size_t i = 0; i < p.A.size(); ++i) p.c[j] += p.A[i][j] * y0[i];
+  }
+  return p;
+}
+
+// Confirming a final basis gives exactly what the tableau gives when it reaches that basis:
+// the same values, duals and objective, the same basic columns, and a certificate that holds;
+// a redundant equation keeps its artificial column and its dual 0. Without a start, the basis
+// the search proposes is confirmed the same way.
+TEST(ExactStartTest, ConfirmedBasisGivesTheTableausAnswer) {
+  std::mt19937 random(20261217);
+  int confirmed = 0;
+  int withDropped = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const TExactProblem problem = RandomOptimalProblem(random);
+    SCOPED_TRACE(trial);
+    const TExactAnswer reached = SolveExactByTableau(problem, nullptr);
+    ASSERT_EQ(reached.status, TExactStatus::Optimal);
+    TFloatBasis start;
+    for (std::size_t i = 0; i < reached.basis.size(); ++i) {
+      if (reached.basis[i] > problem.n) {
+        start.dropped.push_back(static_cast<int>(i) + 1);
+      } else {
+        start.columns.push_back(reached.basis[i]);
+      }
+    }
+    const TExactAnswer answer = SolveExact(problem, &start);
+    const TExactAnswer searched = SolveExact(problem, nullptr);
+    EXPECT_EQ(Texts(searched.x), Texts(reached.x));
+    EXPECT_EQ(Texts(searched.y), Texts(reached.y));
+    EXPECT_EQ(searched.basis, reached.basis);
+    EXPECT_EQ(searched.exchanges, reached.exchanges);
+    EXPECT_FALSE(searched.fromFloatBasis);
+    EXPECT_TRUE(answer.fromFloatBasis);
+    EXPECT_EQ(answer.exchanges, 0);
+    EXPECT_EQ(answer.objective, reached.objective);
+    EXPECT_EQ(Texts(answer.x), Texts(reached.x));
+    EXPECT_EQ(Texts(answer.y), Texts(reached.y));
+    EXPECT_EQ(answer.basis, reached.basis);
+    EXPECT_NO_THROW(VerifyCertificate(problem, answer));
+    confirmed += answer.fromFloatBasis ? 1 : 0;
+    withDropped += start.dropped.empty() ? 0 : 1;
+  }
+  // The table reached both kinds of basis.
+  EXPECT_GT(withDropped, 0);
+  EXPECT_GT(confirmed - withDropped, 0);
 }
 
 // An empty region: phase 1's final basis of the float run (x1, and the artificial column 4 of
