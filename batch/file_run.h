@@ -12,6 +12,7 @@
 
 #include "exact/exact_answer.h"
 #include "platform/zeroed_storage.h"
+#include "report/report.h"
 #include "run/exact_access.h"
 #include "solver/workspace.h"
 
@@ -36,6 +37,8 @@ struct TFileRun {
   // A file as people write it (LP, MPS; batch/general_file.h): the fields its JSON object adds
   // (the answer in the terms as written, where a refusal stands); none for the tool's format.
   std::optional<nlohmann::ordered_json> general;
+  // Such a file's text and its conversion, for the report.
+  std::optional<TReportOriginal> original;
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
@@ -61,8 +64,6 @@ nlohmann::ordered_json JsonReport(const TFileRun& run);
 // the exact answer holds one (an optimum too, asked for with TExactRequest::ranging).
 void AddRanging(nlohmann::ordered_json& report, const TFileRun& run);
 
-// `text` with every byte that does not belong to a valid UTF-8 sequence replaced by U+FFFD.
-std::string ValidUtf8(std::string_view text);
 // `bytes` in printable ASCII: a byte outside 0x20..0x7E as \xHH, a backslash as two.
 std::string EscapedBytes(std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "run/general_press.h"
+#include "run/press_report.h"
 
 namespace {
 
@@ -158,15 +160,30 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
     TExactReply reply = exact->Solve(ExactRequestAfterRun(converted, run.state.get()));
     if (reply.readable) run.exact = std::move(reply);
   }
+  std::optional<TGeneralAnswer> answer;
   if (run.errorText.empty()) {
-    const TGeneralAnswer answer =
+    answer =
         AnswerGeneralFile(run.path, format, FloatRunOf(*run.state), exact != nullptr, FormatValue);
-    if (answer.errorText.empty()) {
-      general["original"] = OriginalJson(answer);
+    if (answer->errorText.empty()) {
+      general["original"] = OriginalJson(*answer);
     } else {
       // The file changed between the run and its answer.
-      run.warnings.push_back(answer.errorText);
+      run.warnings.push_back(answer->errorText);
     }
+  }
+  if (press.Press().Converted()) {
+    std::vector<std::string> lines;
+    if (answer && answer->errorText.empty()) {
+      lines = answer->lines;
+      if (answer->exact && answer->exactError.empty() && answer->exactOutcome == 0) {
+        lines.push_back("Exakt: Zielfunktionswert " + answer->exactObjective.text);
+        for (std::size_t k = 0; k < answer->exactX.size() && k < answer->variableNames.size();
+             ++k) {
+          lines.push_back("  " + answer->variableNames[k] + " = " + answer->exactX[k].text);
+        }
+      }
+    }
+    run.original = ReportOriginalOf(press.Press(), path.empty() ? run.path : path, lines);
   }
   return run;
 }

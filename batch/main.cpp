@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +27,7 @@
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "report/report.h"
+#include "report/run_log.h"
 #include "run/exact_loader.h"
 
 namespace {
@@ -53,7 +52,8 @@ constexpr const char* Help =
     "  --ranging      wie --exact, dazu mit --json die exakte Sensitivitätsanalyse des\n"
     "                 Optimums im Feld \"ranging\" (Bereiche der Kosten und rechten Seiten)\n"
     "  --report DIR   je Datei einen Bericht DIR/NAME.html (Problem, Ergebnis mit\n"
-    "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild); wie --ranging\n"
+    "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild, jede Iteration\n"
+    "                 mit ihrem Tableau); wie --ranging\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
     "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
     "  --format own|lp|mps\n"
@@ -177,19 +177,42 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
   return RunFile(file, exact, arbiter, {}, logName);
 }
 
-// The exact answer through `inner`, with the sensitivity analysis asked for as well.
+// The exact answer through `inner`, with the sensitivity analysis asked for as well; for a
+// report also the tableaux of the iterations that the run log of the file in hand records.
 class TRangingSolver final : public IExactSolver {
  public:
   explicit TRangingSolver(IExactSolver& inner) : inner_(inner) {}
   TExactReply Solve(const TExactRequest& request) override {
     TExactRequest ranged = request;
     ranged.ranging = true;
+    if (!runLogName_.empty()) {
+      ranged.iterations = ExactPathSteps(ParseRunLog(ReadRunLog(runLogName_, started_)));
+    }
     return inner_.Solve(ranged);
+  }
+  // The run log whose iterations the next answers carry, of a run started at `started`; empty:
+  // none.
+  void SetRunLog(const std::string& name, std::filesystem::file_time_type started) {
+    runLogName_ = name;
+    started_ = started;
   }
 
  private:
   IExactSolver& inner_;
+  std::string runLogName_;
+  std::filesystem::file_time_type started_;
 };
+
+// The run log of `file` where RunArgument has it written; empty: none is written.
+std::string RunLogName(const std::string& file, const std::string& logFolder) {
+  if (file == "-") return logFolder.empty() ? std::string() : logFolder + "/stdin.out";
+  if (!logFolder.empty()) {
+    return logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
+  }
+  std::error_code failed;
+  const std::filesystem::path full = std::filesystem::absolute(file, failed);
+  return (failed ? file : full.string()) + ".out";
+}
 
 // --report DIR: DIR must be a folder; the report needs the exact answer and its ranging.
 bool TakeReportFolder(const char* folder, TOptions& options) {
@@ -211,7 +234,7 @@ bool TakeReportFolder(const char* folder, TOptions& options) {
 // Writes the report of `run` as FOLDER/NAME.html (NAME the file's name, "stdin" for "-").
 // False, with the reason on standard error, when it cannot be written.
 bool WriteReport(const std::string& folder, const std::string& logFolder, const std::string& file,
-                 const TFileRun& run) {
+                 const TFileRun& run, std::filesystem::file_time_type started) {
   const std::string name =
       file == "-" ? std::string("stdin") : std::filesystem::path(file).filename().string();
   const std::string path = folder + "/" + name + ".html";
@@ -220,17 +243,10 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
   if (run.exact) input.exact = &*run.exact;
+  if (run.original) input.original = &*run.original;
   // The run log, where RunArgument had it written.
-  std::string log;
-  if (!logFolder.empty()) {
-    log = logFolder + "/" + (file == "-" ? std::string("stdin") : name) + ".out";
-  } else if (file != "-") {
-    log = run.path + ".out";
-  }
-  if (!log.empty() && !run.path.empty()) {
-    std::ifstream in(log, std::ios::binary);
-    input.runLog = ValidUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  const std::string log = RunLogName(file, logFolder);
+  if (!run.path.empty()) input.runLog = ValidUtf8(ReadRunLog(log, started));
   const std::string html = ReportHtml(input);
   errno = 0;
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -416,6 +432,11 @@ int main(int argc, char* argv[]) {
       options.ranging ? static_cast<IExactSolver&>(rangingModule) : exactModule;
   int status = 0;
   for (const std::string& file : options.files) {
+    // A run log older than this (a run that ended before writing one) is not this run's.
+    const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
+    if (!options.reportFolder.empty()) {
+      rangingModule.SetRunLog(RunLogName(file, options.logFolder), started);
+    }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
     const TFileRun run =
@@ -440,7 +461,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "simplex-batch: %s: Warnung: %s\n", file.c_str(), warning.c_str());
     }
     if (!options.reportFolder.empty() &&
-        !WriteReport(options.reportFolder, options.logFolder, file, run)) {
+        !WriteReport(options.reportFolder, options.logFolder, file, run, started)) {
       status = 1;
     }
     std::string errorText = ErrorDetail(run);

@@ -5,6 +5,7 @@
 #include "exact/certificate_check.h"
 #include "exact/exact_problem.h"
 #include "exact/exact_solver.h"
+#include "exact/path_tableau.h"
 #include "exact/ranging.h"
 #include "exact/rational_rounding.h"
 #include "platform/errors.h"
@@ -96,6 +97,14 @@ TExactReply SolveExactly(const TExactRequest& request) {
 TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& request) {
   TExactReply reply;
   reply.readable = true;
+  try {
+    for (const TExactPathStep& step : request.iterations) {
+      reply.iterations.push_back(PathTableau(problem, step, request.dropped));
+    }
+  } catch (const std::exception&) {
+    // Memory exhausted: the report goes without the iterations' tableaux.
+    reply.iterations.clear();
+  }
   TExactAnswer answer;
   TRanging ranging;
   try {

@@ -11,6 +11,15 @@
 // How a run ended: its result, or an error.
 enum class TRunOutcome { Optimal, Infeasible, Unbounded, Error };
 
+// One iteration of the run as its run log shows it: the phase (1 or 2), the basic columns in
+// basis order (phase 1: n + e is the artificial column of equation e; phase 2: problem columns
+// of the equations phase 1 kept) and the column that enters there (0: none).
+struct TExactPathStep {
+  int phase = 1;
+  std::vector<int> basis;
+  int entering = 0;
+};
+
 // The float run as the exact answer starts from it.
 struct TExactRequest {
   std::string path;                               // the problem file as opened
@@ -19,6 +28,8 @@ struct TExactRequest {
                              // n + e is phase 1's artificial column of equation e (1-based)
   std::vector<int> dropped;  // the equations (1-based, as read) that phase 1 dropped
   bool ranging = false;      // also the sensitivity analysis of an optimum (exact/ranging.h)
+  // The run's iterations whose tableaux the reply carries (TExactReply::iterations).
+  std::vector<TExactPathStep> iterations;
 };
 
 // A rational value: "p/q" in lowest terms with q > 0, or "p" for an integer, and the 80-bit
@@ -77,6 +88,20 @@ struct TExactRanging {
   std::vector<TExactValue> reducedCosts;
 };
 
+// The tableau of one iteration's basis B, exactly: in phase 1 over the n + m columns of the
+// problem with the rows of a negative b(i) negated and the artificial columns (costs 0 and 1),
+// in phase 2 over the n columns of the equations kept (costs c). By rows in basis order.
+struct TExactTableau {
+  bool valid = false;  // false: the basis is not one (singular, or of the wrong size)
+  std::vector<std::vector<TExactValue>> rows;  // B^-1 A
+  std::vector<TExactValue> values;             // B^-1 b
+  std::vector<TExactValue> reducedCosts;       // per column, 0 for the basic ones
+  TExactValue objective;                       // of the phase's costs
+  // The ratio test for the entering column: values(k) / rows(k)(entering) where that entry is
+  // positive; an empty text where it is not (no ratio).
+  std::vector<TExactValue> ratios;
+};
+
 // The exact answer, checked against the problem as read by the verifier.
 struct TExactReply {
   // False: the file does not read as a problem and the float run ended in that reading error;
@@ -95,6 +120,8 @@ struct TExactReply {
                                  // infeasible: a Farkas vector (A^T y <= 0, b.y > 0)
   std::vector<TExactValue> ray;  // unbounded: ray >= 0, A.ray = 0, c.ray < 0
   TExactRanging ranging;         // optimal, when the request asks for it
+  std::vector<TExactTableau> iterations;  // one per TExactRequest::iterations step, for every
+                                          // outcome
 };
 
 // SolveExactly: the exact answer to the problem file request.path, read as written (every

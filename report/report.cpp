@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/number_format.h"
+#include "report/run_log.h"
 
 namespace {
 
@@ -26,6 +29,13 @@ constexpr const char* Style =
     "section{break-inside:avoid-page}"
     "svg{max-width:100%;height:auto}"
     "pre{font-size:.75em;white-space:pre-wrap;overflow-wrap:anywhere}"
+    ".breit{overflow-x:auto;max-width:100%}"
+    ".liste span{display:inline-block;margin-right:1em;white-space:nowrap}"
+    ".liste{overflow-wrap:anywhere;margin:.3em 0}"
+    "td.pivot{background:#ffd27f;font-weight:bold;outline:2px solid #7a3d00}"
+    ".min{font-weight:bold;text-decoration:underline}"
+    "tr.d td{border-top:2px solid #111}"
+    "h3{font-size:1em;margin-bottom:.2em}"
     "@media print{h2{break-after:avoid}}";
 
 std::string Var(int column, int n) {
@@ -76,17 +86,40 @@ std::string EndVariable(const TExactRangeEnd& end, int n) {
   return end.finite && end.variable > 0 ? Var(end.variable, n) : "\u2013";
 }
 
-std::string ProblemSection(const TExactRanging& r) {
+std::string ProblemSection(const TExactRanging& r, bool converted) {
   const int n = static_cast<int>(r.c.size());
-  std::string html =
-      "<section><h2>Problem</h2><p class=\"formel\">Minimiere z = " + LinearForm(r.c) +
-      "<br>unter den Nebenbedingungen</p><p class=\"formel\">";
+  std::string html = std::string("<section><h2>") +
+                     (converted ? "Problem in Standardform" : "Problem") +
+                     "</h2><p class=\"formel\">Minimiere z = " + LinearForm(r.c) +
+                     "<br>unter den Nebenbedingungen</p><p class=\"formel\">";
   for (std::size_t i = 0; i < r.b.size(); ++i) {
     html += "(" + std::to_string(i + 1) + ")&nbsp; " + LinearForm(r.A[i]) + " = " +
             Num(r.b[i].text) + "<br>";
   }
   html += n > 0 ? "x<sub>1</sub>, \u2026, x<sub>" + std::to_string(n) + "</sub> \u2265 0" : "";
   return html + "</p></section>";
+}
+
+// A file as people write it: the text, the steps of its conversion, and the names of the
+// standard form's columns in the terms as written.
+std::string OriginalSection(const TReportOriginal& original) {
+  std::string html = "<section><h2>Problem wie geschrieben (" + HtmlEscaped(original.format) +
+                     ")</h2><pre>" + HtmlEscaped(original.text) + "</pre>";
+  if (!original.steps.empty()) {
+    html += "<p>Umformung in die Standardform:</p><ul>";
+    for (const std::string& step : original.steps) html += "<li>" + HtmlEscaped(step) + "</li>";
+    html += "</ul>";
+  }
+  if (!original.columnLabels.empty()) {
+    html += "<p class=\"liste\"><b>Spalten der Standardform:</b> ";
+    const int n = static_cast<int>(original.columnLabels.size());
+    for (int j = 1; j <= n; ++j) {
+      html += "<span>" + Var(j, n) + " = " +
+              HtmlEscaped(original.columnLabels[static_cast<std::size_t>(j - 1)]) + "</span> ";
+    }
+    html += "</p>";
+  }
+  return html + "</section>";
 }
 
 std::string ValueTable(const char* head, const char* name, const std::vector<TExactValue>& values) {
@@ -101,6 +134,11 @@ std::string ValueTable(const char* head, const char* name, const std::vector<TEx
 
 std::string ResultSection(const TReportInput& input) {
   std::string html = "<section><h2>Ergebnis und Nachweis</h2>";
+  if (input.original != nullptr && !input.original->answer.empty()) {
+    html += "<p>In den Größen wie geschrieben:</p><pre>";
+    for (const std::string& line : input.original->answer) html += HtmlEscaped(line) + "\n";
+    html += "</pre><p>In der Standardform:</p>";
+  }
   if (input.runOutcome == TRunOutcome::Error) {
     html += "<p>Der Lauf endete mit einem Fehler: " + HtmlEscaped(input.errorText) + "</p>";
   }
@@ -219,7 +257,7 @@ std::string TableauSection(const TExactReply& exact) {
       "<section><h2>Endtableau</h2><p>B<sup>\u22121</sup>A | B<sup>\u22121</sup>b "
       "mit der Zeile der reduzierten Kosten, " +
       std::string(fractions ? "in Brüchen" : "in Dezimalzahlen (gerundet)") +
-      ".</p><table><tr><th class=\"l\">Basis</th>";
+      ".</p><div class=\"breit\"><table><tr><th class=\"l\">Basis</th>";
   for (int j = 1; j <= n; ++j) html += "<th>" + Var(j, n) + "</th>";
   html += "<th>B<sup>\u22121</sup>b</th></tr>";
   for (int k = 0; k < m; ++k) {
@@ -231,7 +269,7 @@ std::string TableauSection(const TExactReply& exact) {
   }
   html += "<tr><td class=\"l\">d</td>";
   for (const TExactValue& value : r.reducedCosts) html += "<td>" + cell(value) + "</td>";
-  return html + "<td>z = " + cell(exact.objective) + "</td></tr></table></section>";
+  return html + "<td>z = " + cell(exact.objective) + "</td></tr></table></div></section>";
 }
 
 // --- The picture ---------------------------------------------------------------------------
@@ -332,7 +370,93 @@ std::string Tick(long double value) {
   return text;
 }
 
-std::string PictureSection(const TExactReply& exact) {
+// The colours of the picture, each with at least 3:1 contrast to the white page and to the
+// region's fill where it is drawn on it (text: 4.5:1).
+constexpr const char* RegionFill = "#4a90c8";
+constexpr const char* RegionEdge = "#0b3d6b";
+constexpr const char* PathColour = "#5b0e91";
+constexpr const char* OptimumColour = "#7a0000";
+constexpr const char* ConflictColour = "#a34700";
+
+// A point of the path in the plane's coordinates, with its number.
+struct TPathPoint {
+  TPoint at;
+  std::string label;
+  bool phase1 = false;
+};
+
+// The value of `column` at `iteration` (0 when it is nonbasic): the exact tableau's when there
+// is one, else the run log's.
+long double ColumnValue(const TLogIteration& iteration, const TExactTableau* tableau, int column) {
+  for (std::size_t k = 0; k < iteration.basis.size(); ++k) {
+    if (iteration.basis[k] != column) continue;
+    if (tableau != nullptr && tableau->valid && k < tableau->values.size()) {
+      return tableau->values[k].value;
+    }
+    return k < iteration.values.size() ? std::strtold(iteration.values[k].c_str(), nullptr) : 0;
+  }
+  return 0;
+}
+
+// The points the run visited in the plane: phase 2's, numbered in order, and phase 1's where no
+// artificial variable is positive (there the point satisfies A.x = b); repeated points (a
+// degenerate exchange) share one mark.
+std::vector<TPathPoint> PathPoints(const TLogPath& path, const TExactReply& exact,
+                                   const TPlane& plane, int n) {
+  std::vector<TPathPoint> points;
+  const bool tableaux = exact.iterations.size() == path.iterations.size();
+  int phase2 = 0;
+  int phase1 = 0;
+  for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+    const TLogIteration& it = path.iterations[k];
+    const TExactTableau* tableau = tableaux ? &exact.iterations[k] : nullptr;
+    std::string label;
+    if (it.phase == 1) {
+      ++phase1;
+      bool inPlane = true;
+      for (const int column : it.basis) {
+        if (column > n && ColumnValue(it, tableau, column) != 0) inPlane = false;
+      }
+      if (!inPlane) continue;
+      label = "P1." + std::to_string(phase1);
+    } else {
+      label = std::to_string(++phase2);
+    }
+    const TPoint at{ColumnValue(it, tableau, plane.p + 1), ColumnValue(it, tableau, plane.q + 1)};
+    if (!points.empty() && std::fabs(points.back().at.first - at.first) <= 1E-12L &&
+        std::fabs(points.back().at.second - at.second) <= 1E-12L) {
+      points.back().label += "," + label;
+      points.back().phase1 = points.back().phase1 && it.phase == 1;
+      continue;
+    }
+    points.push_back({at, label, it.phase == 1});
+  }
+  return points;
+}
+
+// The variables whose sign conditions contradict each other at an empty region: x(j) >= 0 with
+// (-A^T y)(j) > 0 for the Farkas vector y (then the sum of those terms would have to be
+// negative), 0-based.
+std::vector<bool> ConflictingColumns(const TExactReply& exact) {
+  const TExactRanging& r = exact.ranging;
+  const std::size_t n = r.c.size();
+  std::vector<bool> conflict(n, false);
+  if (exact.y.size() != r.A.size()) return conflict;
+  for (std::size_t j = 0; j < n; ++j) {
+    long double sum = 0;
+    long double scale = 0;
+    for (std::size_t i = 0; i < r.A.size(); ++i) {
+      const long double term = r.A[i][j].value * exact.y[i].value;
+      sum -= term;
+      scale += std::fabs(term);
+    }
+    conflict[j] = sum > 1E-12L * scale;
+  }
+  return conflict;
+}
+
+std::string PictureSection(const TExactReply& exact, const TLogPath& path,
+                           const TReportOriginal* original) {
   const TExactRanging& r = exact.ranging;
   const std::size_t m = r.b.size();
   const std::size_t n = r.c.size();
@@ -345,6 +469,8 @@ std::string PictureSection(const TExactReply& exact) {
     for (std::size_t j = 0; j < n; ++j) a[i][j] = r.A[i][j].value;
   }
   for (std::size_t j = 0; j < n; ++j) c[j] = r.c[j].value;
+  // The axes: the first pair of columns in phase 1's starting nonbasis order (1, 2, ..., n)
+  // that leaves the other columns a basis.
   TPlane plane;
   bool found = false;
   for (std::size_t p = 0; p < n && !found; ++p) {
@@ -359,12 +485,18 @@ std::string PictureSection(const TExactReply& exact) {
     }
   }
   if (!found) return "";
-  // The view: the region's corners (those of a very large box mark an unbounded region) and the
-  // optimum, with room around them.
+  const bool usable = exact.errorText.empty();
+  const bool optimal = usable && exact.outcome == TRunOutcome::Optimal && exact.x.size() == n;
+  const bool unbounded = usable && exact.outcome == TRunOutcome::Unbounded && exact.x.size() == n &&
+                         exact.ray.size() == n;
+  const bool empty = usable && exact.outcome == TRunOutcome::Infeasible;
+  const std::vector<TPathPoint> points = PathPoints(path, exact, plane, static_cast<int>(n));
+  // The view: the region's corners (those of a very large box mark an unbounded region), the
+  // optimum, the path and where the constraint lines cross the axes, with room around them.
   constexpr long double Far = 1E9L;
   const std::vector<TPoint> wide = Region(plane, Far, Far);
-  long double width = 1;
-  long double height = 1;
+  long double width = 0;
+  long double height = 0;
   bool open = false;
   for (const TPoint& point : wide) {
     if (point.first > Far / 2 || point.second > Far / 2) {
@@ -374,40 +506,76 @@ std::string PictureSection(const TExactReply& exact) {
     width = std::max(width, point.first);
     height = std::max(height, point.second);
   }
-  const bool optimal =
-      exact.errorText.empty() && exact.outcome == TRunOutcome::Optimal && exact.x.size() == n;
+  if (wide.empty()) {
+    for (std::size_t k = 0; k < plane.g.size(); ++k) {
+      if (plane.hp[k] != 0 && plane.g[k] / plane.hp[k] > 0) {
+        width = std::max(width, plane.g[k] / plane.hp[k]);
+      }
+      if (plane.hq[k] != 0 && plane.g[k] / plane.hq[k] > 0) {
+        height = std::max(height, plane.g[k] / plane.hq[k]);
+      }
+    }
+  }
   TPoint optimum{0, 0};
-  if (optimal) {
+  if (optimal || unbounded) {
     optimum = {exact.x[static_cast<std::size_t>(plane.p)].value,
                exact.x[static_cast<std::size_t>(plane.q)].value};
     width = std::max(width, optimum.first);
     height = std::max(height, optimum.second);
   }
+  for (const TPathPoint& point : points) {
+    if (point.at.first >= 0 && point.at.second >= 0 && point.at.first < Far &&
+        point.at.second < Far) {
+      width = std::max(width, point.at.first);
+      height = std::max(height, point.at.second);
+    }
+  }
+  if (width <= 0) width = std::max(height, 1.0L);
+  if (height <= 0) height = width;
   width *= open ? 1.6L : 1.25L;
   height *= open ? 1.6L : 1.25L;
   constexpr long double Left = 60;
   constexpr long double Top = 20;
   constexpr long double Size = 360;
-  const auto sx = [&](long double u) { return Coordinate(Left + u / width * Size); };
-  const auto sy = [&](long double v) { return Coordinate(Top + Size - v / height * Size); };
-  // SVG text holds no HTML: names as plain "x3".
-  const std::string nameU = "x" + std::to_string(plane.p + 1);
-  const std::string nameV = "x" + std::to_string(plane.q + 1);
+  const auto px = [&](long double u) { return Left + u / width * Size; };
+  const auto py = [&](long double v) { return Top + Size - v / height * Size; };
+  const auto sx = [&](long double u) { return Coordinate(px(u)); };
+  const auto sy = [&](long double v) { return Coordinate(py(v)); };
+  // SVG text holds no markup: names as plain "x3", or as written for a converted file.
+  const bool named = original != nullptr && original->columnLabels.size() == n;
+  const auto name = [&](int column) {
+    return named ? HtmlEscaped(original->columnLabels[static_cast<std::size_t>(column)])
+                 : "x" + std::to_string(column + 1);
+  };
+  const std::string nameU = name(plane.p);
+  const std::string nameV = name(plane.q);
+  const std::vector<bool> conflict =
+      empty ? ConflictingColumns(exact) : std::vector<bool>(n, false);
+  const std::string halo = " stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\"";
 
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"440\" "
       "viewBox=\"0 0 560 440\" role=\"img\" aria-label=\"Zulässiger Bereich\" "
-      "font-family=\"sans-serif\" font-size=\"12\">";
+      "style=\"font-family:sans-serif;font-size:12px\">";
   const std::vector<TPoint> region = Region(plane, width, height);
   if (!region.empty()) {
-    svg += "<polygon fill=\"#9ecae1\" stroke=\"#08519c\" stroke-width=\"2\" points=\"";
+    // An unbounded region is drawn without an edge along the picture's border: it goes on.
+    svg += "<polygon class=\"bereich\" fill=\"" + std::string(RegionFill) + "\"" +
+           (open ? std::string(" stroke=\"none\"")
+                 : " stroke=\"" + std::string(RegionEdge) + "\" stroke-width=\"2\"") +
+           " points=\"";
     for (const TPoint& point : region) svg += sx(point.first) + "," + sy(point.second) + " ";
     svg += "\"/>";
   }
-  // Axes with ticks.
-  svg += "<g stroke=\"#111\"><line x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(width) +
-         "\" y2=\"" + sy(0) + "\"/><line x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(0) +
-         "\" y2=\"" + sy(height) + "\"/></g>";
+  // Axes with ticks; an axis is a sign condition too (u >= 0, v >= 0).
+  const auto axisStyle = [&](int column) {
+    return conflict[static_cast<std::size_t>(column)]
+               ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
+               : std::string("stroke=\"#111\"");
+  };
+  svg += "<line " + axisStyle(plane.p) + " x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" +
+         sx(width) + "\" y2=\"" + sy(0) + "\"/><line " + axisStyle(plane.q) + " x1=\"" + sx(0) +
+         "\" y1=\"" + sy(0) + "\" x2=\"" + sx(0) + "\" y2=\"" + sy(height) + "\"/>";
   for (int k = 0; k <= 4; ++k) {
     const long double u = width * k / 4;
     const long double v = height * k / 4;
@@ -422,7 +590,7 @@ std::string PictureSection(const TExactReply& exact) {
          "</text><text x=\"" + Coordinate(Left + 6) + "\" y=\"14\">" + nameV + "</text>";
   // Each constraint line: where the other variable is 0.
   const auto line = [&](long double hp, long double hq, long double g, const std::string& style,
-                        const std::string& label) {
+                        const std::string& label, const std::string& labelColour) {
     std::vector<TPoint> ends;
     if (hq != 0) {
       for (const long double u : {0.0L, width}) {
@@ -441,61 +609,382 @@ std::string PictureSection(const TExactReply& exact) {
                        sy(ends[0].second) + "\" x2=\"" + sx(ends[1].first) + "\" y2=\"" +
                        sy(ends[1].second) + "\"/>";
     if (!label.empty()) {
-      text += "<text fill=\"#111\" x=\"" + sx(ends[1].first) + "\" y=\"" + sy(ends[1].second) +
-              "\" dx=\"4\" dy=\"-4\">" + label + "</text>";
+      text += "<text fill=\"" + labelColour + "\"" + halo + " x=\"" + sx(ends[1].first) +
+              "\" y=\"" + sy(ends[1].second) + "\" dx=\"4\" dy=\"-4\">" + label + "</text>";
     }
     return text;
   };
   for (std::size_t k = 0; k < plane.g.size(); ++k) {
-    svg += line(plane.hp[k], plane.hq[k], plane.g[k], "stroke=\"#333\" stroke-width=\"1.5\"",
-                "x" + std::to_string(plane.basic[k] + 1) + " = 0");
+    const bool conflicting = conflict[static_cast<std::size_t>(plane.basic[k])];
+    svg += line(plane.hp[k], plane.hq[k], plane.g[k],
+                conflicting ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
+                            : std::string("stroke=\"#333\" stroke-width=\"1.5\""),
+                name(plane.basic[k]) + " = 0", conflicting ? ConflictColour : "#111");
   }
   if (optimal) {
     const long double level = plane.cu * optimum.first + plane.cv * optimum.second;
     svg += line(plane.cu, plane.cv, level,
-                "stroke=\"#b30000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"", "");
-    // The direction in which z falls, on the screen.
-    long double du = -plane.cu / width;
-    long double dv = -plane.cv / height;
+                "stroke=\"" + std::string(OptimumColour) +
+                    "\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"",
+                "", "");
+  }
+  if (optimal || unbounded) {
+    // The direction in which z falls (optimum), or the ray along which it falls without end.
+    long double du =
+        unbounded ? exact.ray[static_cast<std::size_t>(plane.p)].value / width : -plane.cu / width;
+    long double dv = unbounded ? exact.ray[static_cast<std::size_t>(plane.q)].value / height
+                               : -plane.cv / height;
     const long double length = std::hypot(du, dv);
     if (length > 0) {
       du /= length;
       dv /= length;
-      const long double x0 = Left + optimum.first / width * Size;
-      const long double y0 = Top + Size - optimum.second / height * Size;
-      svg += "<line stroke=\"#b30000\" stroke-width=\"2\" x1=\"" + Coordinate(x0) + "\" y1=\"" +
-             Coordinate(y0) + "\" x2=\"" + Coordinate(x0 + 45 * du) + "\" y2=\"" +
-             Coordinate(y0 - 45 * dv) + "\"/><circle fill=\"#b30000\" r=\"3\" cx=\"" +
-             Coordinate(x0 + 45 * du) + "\" cy=\"" + Coordinate(y0 - 45 * dv) + "\"/>";
+      const long double x0 = px(optimum.first);
+      const long double y0 = py(optimum.second);
+      // The ray runs to the picture's border; the arrow of the optimum is 45 pixels long.
+      long double reach = 45;
+      if (unbounded) {
+        reach = 1E6L;
+        if (du > 0) reach = std::min(reach, (Left + Size - x0) / du);
+        if (du < 0) reach = std::min(reach, (Left - x0) / du);
+        if (dv > 0) reach = std::min(reach, (y0 - Top) / dv);
+        if (dv < 0) reach = std::min(reach, (y0 - Top - Size) / dv);
+        reach = std::max(reach, 20.0L);
+      }
+      const long double x1 = x0 + reach * du;
+      const long double y1 = y0 - reach * dv;
+      svg += "<line stroke=\"" + std::string(OptimumColour) + "\" stroke-width=\"" +
+             (unbounded ? "3" : "2") + "\" x1=\"" + Coordinate(x0) + "\" y1=\"" + Coordinate(y0) +
+             "\" x2=\"" + Coordinate(x1) + "\" y2=\"" + Coordinate(y1) + "\"/>";
+      // The arrowhead.
+      const long double backX = x1 - 12 * du;
+      const long double backY = y1 + 12 * dv;
+      svg += "<polygon fill=\"" + std::string(OptimumColour) + "\" points=\"" + Coordinate(x1) +
+             "," + Coordinate(y1) + " " + Coordinate(backX - 5 * dv) + "," +
+             Coordinate(backY - 5 * du) + " " + Coordinate(backX + 5 * dv) + "," +
+             Coordinate(backY + 5 * du) + "\"/>";
     }
-    svg += "<circle fill=\"#b30000\" stroke=\"#111\" r=\"6\" cx=\"" + sx(optimum.first) +
-           "\" cy=\"" + sy(optimum.second) +
-           "\"/><text fill=\"#b30000\" font-weight=\"bold\" x=\"" + sx(optimum.first) + "\" y=\"" +
-           sy(optimum.second) + "\" dx=\"8\" dy=\"16\">Optimum</text>";
+  }
+  // The path: phase 2's vertices joined in order, phase 1's points where they lie in the plane.
+  const auto visible = [&](const TPoint& at) {
+    return at.first >= 0 && at.second >= 0 && at.first <= width && at.second <= height;
+  };
+  std::string route;
+  for (const TPathPoint& point : points) {
+    if (point.phase1 || !visible(point.at)) continue;
+    route += sx(point.at.first) + "," + sy(point.at.second) + " ";
+  }
+  if (!route.empty()) {
+    svg += "<polyline class=\"pfad\" fill=\"none\" stroke=\"" + std::string(PathColour) +
+           "\" stroke-width=\"3\" points=\"" + route + "\"/>";
+  }
+  for (const TPathPoint& point : points) {
+    if (!visible(point.at)) continue;
+    svg += "<circle r=\"5\" cx=\"" + sx(point.at.first) + "\" cy=\"" + sy(point.at.second) + "\" " +
+           (point.phase1
+                ? "fill=\"#fff\" stroke=\"" + std::string(PathColour) + "\" stroke-width=\"2\""
+                : "fill=\"" + std::string(PathColour) + "\"") +
+           "/><text fill=\"" + PathColour + "\"" + halo + " font-weight=\"bold\" x=\"" +
+           sx(point.at.first) + "\" y=\"" + sy(point.at.second) +
+           "\" dx=\"-10\" dy=\"-8\" text-anchor=\"end\">" + point.label + "</text>";
+  }
+  if (optimal) {
+    svg += "<circle fill=\"" + std::string(OptimumColour) + "\" stroke=\"#111\" r=\"7\" cx=\"" +
+           sx(optimum.first) + "\" cy=\"" + sy(optimum.second) + "\"/><text fill=\"" +
+           OptimumColour + "\"" + halo + " font-weight=\"bold\" x=\"" + sx(optimum.first) +
+           "\" y=\"" + sy(optimum.second) + "\" dx=\"8\" dy=\"16\">Optimum</text>";
   }
   svg += "</svg>";
+  const int columns = static_cast<int>(n);
   std::string html = "<section><h2>Zulässiger Bereich</h2><p>In der Ebene von " +
-                     Var(plane.p + 1, static_cast<int>(n)) + " und " +
-                     Var(plane.q + 1, static_cast<int>(n)) +
+                     Var(plane.p + 1, columns) + (named ? " (" + nameU + ")" : "") + " und " +
+                     Var(plane.q + 1, columns) + (named ? " (" + nameV + ")" : "") +
                      " (die übrigen Variablen aus den Gleichungen bestimmt): der zulässige "
-                     "Bereich (blau), jede Nebenbedingung als Gerade, auf der ihre Variable 0 "
-                     "ist" +
-                     (optimal ? ", das Optimum (rot), die Richtung, in der z fällt (Pfeil), und "
-                                "die Höhenlinie des optimalen Werts (gestrichelt)"
-                              : "") +
-                     ".";
-  if (region.empty()) html += " Der Bereich ist leer.";
-  if (open) html += " Der Bereich ist unbeschränkt und hier nur im Ausschnitt gezeichnet.";
+                     "Bereich (blau) und jede Nebenbedingung als Gerade, auf der ihre Variable 0 "
+                     "ist";
+  if (!points.empty()) {
+    html +=
+        "; der Weg des Verfahrens (violett): die Ecken der Phase 2, in ihrer Reihenfolge "
+        "numeriert, und die Punkte der Phase 1, die schon in der Ebene liegen (P1.k, "
+        "hohl)";
+  }
+  if (optimal) {
+    html +=
+        "; das Optimum (rot), die Richtung, in der z fällt (Pfeil), und die Höhenlinie "
+        "des optimalen Werts (gestrichelt)";
+  }
+  html += ".";
+  if (unbounded) {
+    html +=
+        " Der Bereich ist unbeschränkt; der rote Strahl zeigt vom Punkt x aus in die "
+        "Richtung r des Nachweises, längs der z ohne Grenze fällt.";
+  } else if (open) {
+    html += " Der Bereich ist unbeschränkt und hier nur im Ausschnitt gezeichnet.";
+  }
+  if (region.empty()) {
+    html += " Der Bereich ist leer.";
+    if (empty) {
+      std::string names;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (conflict[j])
+          names += (names.empty() ? "" : ", ") + Var(static_cast<int>(j) + 1, columns);
+      }
+      if (!names.empty()) {
+        html += " Die Bedingungen " + names +
+                " \u2265 0 (orange hervorgehoben) widersprechen einander: mit dem "
+                "Farkas-Vektor y müsste die Summe der Terme (\u2212A<sup>T</sup>y)<sub>j</sub>"
+                "\u00b7x<sub>j</sub> über diese Variablen gleich \u2212b\u00b7y &lt; 0 sein, "
+                "obwohl jeder Term nicht negativ ist.";
+      }
+    }
+  }
   return html + "</p>" + svg + "</section>";
 }
 
-// The path: the run log's iterations as written (basis, values, reduced costs, exchanges).
-std::string PathSection(const std::string& runLog) {
-  if (runLog.empty()) return "";
-  return "<section><h2>Verlauf</h2><p>Die Iterationen beider Phasen, wie das Protokoll des "
-         "Laufs sie zeigt: Basis und Werte, Nichtbasis und reduzierte Kosten, der Tausch und "
-         "der Zielfunktionswert.</p><pre>" +
-         HtmlEscaped(runLog) + "</pre></section>";
+// --- The path ------------------------------------------------------------------------------
+
+// The most table cells that the iterations' sections write; later iterations stand in the
+// overview only, so that the page of a large problem stays a readable size.
+constexpr std::size_t PathCellBudget = 20000;
+// The run log is shown as written only up to this size.
+constexpr std::size_t MostLogBytes = 100000;
+
+// The equations (1-based, as read) that phase 1's walk kept, from its drop lines (which number
+// the equations as they stand at that moment).
+std::vector<int> KeptEquations(const TLogPath& path) {
+  std::vector<int> kept;
+  for (int i = 1; i <= path.m; ++i) kept.push_back(i);
+  for (const std::string& line : path.walk) {
+    if (line.rfind("Gleichung ", 0) != 0) continue;
+    const int e = std::atoi(line.c_str() + 10);
+    if (e >= 1 && static_cast<std::size_t>(e) <= kept.size()) {
+      kept.erase(kept.begin() + (e - 1));
+    }
+  }
+  return kept;
+}
+
+// The ratio test of `entering` at an iteration's basis, in long double from the problem as
+// read (phase 1: rows of a negative b(i) negated, with the artificial columns): per basis row
+// the ratio B^-1 b / (B^-1 a) where the divisor exceeds the run's tolerance, else nothing.
+// Empty when the basis does not fit or is singular.
+std::vector<std::pair<bool, long double>> FloatRatios(const TExactRanging& r, const TLogPath& path,
+                                                      const TLogIteration& iteration,
+                                                      int entering) {
+  const int n = static_cast<int>(r.c.size());
+  const int mAll = static_cast<int>(r.b.size());
+  std::vector<int> rows;
+  if (iteration.phase == 1) {
+    for (int i = 1; i <= mAll; ++i) rows.push_back(i);
+  } else {
+    rows = KeptEquations(path);
+  }
+  const std::size_t m = rows.size();
+  const int columns = iteration.phase == 1 ? n + mAll : n;
+  if (m == 0 || iteration.basis.size() != m || entering < 1 || entering > columns ||
+      r.A.size() != static_cast<std::size_t>(mAll)) {
+    return {};
+  }
+  // The entry of column j (1-based) in equation i (1-based), of the phase's system.
+  const auto entry = [&](int i, int j) -> long double {
+    const auto row = static_cast<std::size_t>(i - 1);
+    const long double sign = iteration.phase == 1 && r.b[row].value < 0 ? -1 : 1;
+    if (j <= n) return sign * r.A[row][static_cast<std::size_t>(j - 1)].value;
+    return j - n == i ? 1 : 0;
+  };
+  std::vector<std::vector<long double>> w(m, std::vector<long double>(m + 2));
+  for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t k = 0; k < m; ++k) {
+      if (iteration.basis[k] < 1 || iteration.basis[k] > columns) return {};
+      w[i][k] = entry(rows[i], iteration.basis[k]);
+    }
+    w[i][m] = entry(rows[i], entering);
+    const auto row = static_cast<std::size_t>(rows[i] - 1);
+    w[i][m + 1] = (iteration.phase == 1 && r.b[row].value < 0 ? -1 : 1) * r.b[row].value;
+  }
+  for (std::size_t k = 0; k < m; ++k) {
+    std::size_t pivot = k;
+    for (std::size_t i = k + 1; i < m; ++i) {
+      if (std::fabs(w[i][k]) > std::fabs(w[pivot][k])) pivot = i;
+    }
+    if (w[pivot][k] == 0) return {};
+    std::swap(w[pivot], w[k]);
+    for (std::size_t i = 0; i < m; ++i) {
+      if (i == k || w[i][k] == 0) continue;
+      const long double factor = w[i][k] / w[k][k];
+      for (std::size_t l = k; l < m + 2; ++l) w[i][l] -= factor * w[k][l];
+    }
+  }
+  std::vector<std::pair<bool, long double>> ratios;
+  for (std::size_t k = 0; k < m; ++k) {
+    const long double y = w[k][m] / w[k][k];
+    const long double value = w[k][m + 1] / w[k][k];
+    ratios.emplace_back(y > 1E-11L, y > 1E-11L ? value / y : 0);
+  }
+  return ratios;
+}
+
+// A list of "name = value" items that wraps at the page's edge.
+std::string ValueList(const char* label, const char* separator, const std::vector<int>& columns,
+                      const std::vector<std::string>& values, int n) {
+  std::string html = "<p class=\"liste\"><b>" + std::string(label) + ":</b> ";
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    html += "<span>" + Var(columns[k], n) + separator +
+            (k < values.size() ? Num(values[k]) : std::string("?")) + "</span> ";
+  }
+  return html + "</p>";
+}
+
+// The tableau of one iteration in fractions, the pivot element marked, with the ratio test.
+std::string IterationTableau(const TExactTableau& tableau, const TLogIteration& iteration,
+                             int entering, int n, std::size_t& cells) {
+  if (!tableau.valid || tableau.rows.empty()) {
+    return "<p>Zu dieser Basis gibt es kein exaktes Tableau: ihre Spalten bilden exakt keine "
+           "Basis des Gleichungssystems dieser Phase.</p>";
+  }
+  const std::size_t columns = tableau.rows[0].size();
+  // The leaving row: the exchange's, else none.
+  std::size_t pivotRow = tableau.rows.size();
+  for (std::size_t k = 0; k < iteration.basis.size(); ++k) {
+    if (iteration.leaving != 0 && iteration.basis[k] == iteration.leaving) pivotRow = k;
+  }
+  const bool ratios = !tableau.ratios.empty();
+  std::string html = "<div class=\"breit\"><table class=\"tableau\"><tr><th class=\"l\">Basis</th>";
+  for (std::size_t j = 1; j <= columns; ++j) html += "<th>" + Var(static_cast<int>(j), n) + "</th>";
+  html += "<th>B<sup>\u22121</sup>b</th>";
+  if (ratios) html += "<th>Quotient</th>";
+  html += "</tr>";
+  for (std::size_t k = 0; k < tableau.rows.size(); ++k) {
+    html += "<tr><td class=\"l\">" +
+            (k < iteration.basis.size() ? Var(iteration.basis[k], n) : std::string()) + "</td>";
+    for (std::size_t j = 0; j < columns; ++j) {
+      const bool pivot = k == pivotRow && static_cast<int>(j) + 1 == entering;
+      html += (pivot ? "<td class=\"pivot\">" : "<td>") + Num(tableau.rows[k][j].text) + "</td>";
+    }
+    html += "<td>" + Num(tableau.values[k].text) + "</td>";
+    if (ratios) {
+      const std::string& ratio = tableau.ratios[k].text;
+      html += k == pivotRow
+                  ? "<td class=\"min\">" + Num(ratio) + "</td>"
+                  : "<td>" + (ratio.empty() ? std::string("\u2013") : Num(ratio)) + "</td>";
+    }
+    html += "</tr>";
+  }
+  html += "<tr class=\"d\"><td class=\"l\">d</td>";
+  for (const TExactValue& value : tableau.reducedCosts) html += "<td>" + Num(value.text) + "</td>";
+  html += "<td>z = " + Num(tableau.objective.text) + "</td>";
+  if (ratios) html += "<td></td>";
+  cells += (tableau.rows.size() + 1) * (columns + 3);
+  return html + "</tr></table></div>";
+}
+
+// The ratio test in decimals, for a problem too large for its tableau in fractions.
+std::string DecimalRatios(const std::vector<std::pair<bool, long double>>& ratios,
+                          const TLogIteration& iteration, int n, std::size_t& cells) {
+  std::string html = "<p class=\"liste\"><b>Quotienten (gerundet):</b> ";
+  bool any = false;
+  for (std::size_t k = 0; k < ratios.size() && k < iteration.basis.size(); ++k) {
+    if (!ratios[k].first) continue;
+    any = true;
+    const bool leaving = iteration.basis[k] == iteration.leaving;
+    html += std::string(leaving ? "<span class=\"min\">" : "<span>") + Var(iteration.basis[k], n) +
+            ": " + Decimal(ratios[k].second) + "</span> ";
+    ++cells;
+  }
+  if (!any) html += "keiner (keine Zeile mit positivem Eintrag in der Spalte)";
+  return html + "</p>";
+}
+
+std::string PathSection(const TReportInput& input, const TLogPath& path) {
+  if (input.runLog.empty()) return "";
+  const TExactReply* exact = input.exact;
+  const int n = path.n;
+  const bool tableaux = exact != nullptr && !path.iterations.empty() &&
+                        exact->iterations.size() == path.iterations.size();
+  const bool haveProblem =
+      exact != nullptr && exact->ranging.c.size() == static_cast<std::size_t>(n) && n > 0;
+  std::string html =
+      "<section><h2>Verlauf</h2><p>Die Iterationen beider Phasen, wie das Protokoll des Laufs "
+      "sie zeigt (Werte gerundet wie dort): Basis und Werte, Nichtbasis und reduzierte Kosten, "
+      "der Tausch und der Zielfunktionswert; dazu der Quotiententest der eintretenden Spalte "
+      "und das Tableau B<sup>\u22121</sup>A | B<sup>\u22121</sup>b zur Basis der Iteration mit "
+      "der Zeile der reduzierten Kosten d, das Pivotelement markiert. In Phase 1 sind "
+      "a<sub>i</sub> die künstlichen Variablen (Kosten 1), und die Zeilen mit negativer "
+      "rechter Seite sind mit \u22121 multipliziert.</p>";
+  if (path.iterations.empty()) {
+    html += "<p>Das Protokoll enthält keine Iteration.</p>";
+  } else {
+    html +=
+        "<div class=\"breit\"><table><tr><th>Nr.</th><th>Phase</th><th>z</th>"
+        "<th>verlässt</th><th>tritt ein</th></tr>";
+    for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+      const TLogIteration& it = path.iterations[k];
+      html += "<tr><td>" + std::to_string(k + 1) + "</td><td>" + std::to_string(it.phase) +
+              "</td><td>" + Num(it.objective) + "</td><td>" +
+              (it.leaving != 0 ? Var(it.leaving, n) : std::string("\u2013")) + "</td><td>" +
+              (it.entering != 0 ? Var(it.entering, n) : std::string("\u2013")) + "</td></tr>";
+    }
+    html += "</table></div>";
+    if (!tableaux && !TableauxInFractions(path.m, path.n)) {
+      html += "<p>Mit " + std::to_string(path.m) + " Gleichungen und " + std::to_string(path.n) +
+              " Variablen sind die Tableaux der Iterationen zu groß, um sie zu zeigen; der "
+              "Quotiententest steht in Dezimalzahlen da.</p>";
+    }
+  }
+  std::size_t cells = 0;
+  int inPhase = 0;
+  int lastPhase = 0;
+  for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+    const TLogIteration& it = path.iterations[k];
+    if (cells > PathCellBudget) {
+      html += "<p class=\"hinweis\">Die Iterationen ab Nr. " + std::to_string(k + 1) +
+              " stehen hier nur in der Übersicht oben; das Protokoll enthält sie ganz.</p>";
+      break;
+    }
+    if (it.phase != lastPhase) {
+      if (lastPhase == 1 && !path.walk.empty()) {
+        html += "<p>Nach Phase 1:</p><pre>";
+        for (const std::string& line : path.walk) html += HtmlEscaped(line) + "\n";
+        html += "</pre>";
+      }
+      inPhase = 0;
+      lastPhase = it.phase;
+    }
+    ++inPhase;
+    const int entering = EnteringColumn(it);
+    html += "<section class=\"schritt\"><h3>Phase " + std::to_string(it.phase) + ", Iteration " +
+            std::to_string(inPhase) + " (Nr. " + std::to_string(k + 1) + ")</h3>";
+    html += ValueList("Basis und Werte", " = ", it.basis, it.values, n);
+    html += ValueList("Nichtbasis und reduzierte Kosten", ": ", it.nonbasis, it.reducedCosts, n);
+    cells += it.basis.size() + it.nonbasis.size();
+    html += "<p>Zielfunktionswert z = " + Num(it.objective) + ". ";
+    if (it.leaving != 0) {
+      html += Var(it.entering, n) + " tritt in die Basis ein (kleinste reduzierte Kosten), " +
+              Var(it.leaving, n) + " verlässt sie (kleinster Quotient).</p>";
+    } else if (entering != 0) {
+      html += Var(entering, n) +
+              " hätte negative reduzierte Kosten, aber keine Zeile begrenzt ihren Anstieg: die "
+              "Zielfunktion ist nach unten unbeschränkt.</p>";
+    } else {
+      html += "Keine reduzierten Kosten sind negativ: die Basis ist optimal" +
+              std::string(it.phase == 1 ? " für Phase 1" : "") + ".</p>";
+    }
+    if (tableaux) {
+      html += IterationTableau(exact->iterations[k], it, entering, n, cells);
+    } else if (haveProblem && entering != 0) {
+      html += DecimalRatios(FloatRatios(exact->ranging, path, it, entering), it, n, cells);
+    }
+    html += "</section>";
+  }
+  if (lastPhase == 1 && !path.walk.empty() && cells <= PathCellBudget) {
+    html += "<p>Nach Phase 1:</p><pre>";
+    for (const std::string& line : path.walk) html += HtmlEscaped(line) + "\n";
+    html += "</pre>";
+  }
+  if (input.runLog.size() <= MostLogBytes) {
+    html += "<details><summary>Das Protokoll des Laufs</summary><pre>" + HtmlEscaped(input.runLog) +
+            "</pre></details>";
+  }
+  return html + "</section>";
 }
 
 const char* OutcomeTitle(const TReportInput& input) {
@@ -512,7 +1001,50 @@ const char* OutcomeTitle(const TReportInput& input) {
   return "Fehler";
 }
 
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the bounds of the second byte
+  unsigned char high = 0xBF;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
 }  // namespace
+
+std::string ValidUtf8(std::string_view text) {
+  std::string valid;
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 0) {
+      valid += "\xEF\xBF\xBD";  // U+FFFD
+      text.remove_prefix(1);
+    } else {
+      valid += text.substr(0, length);
+      text.remove_prefix(length);
+    }
+  }
+  return valid;
+}
 
 std::string HtmlEscaped(std::string_view text) {
   std::string escaped;
@@ -546,14 +1078,16 @@ std::string ReportHtml(const TReportInput& input) {
                      name + " \u2013 Bericht</title><style>" + Style + "</style></head><body>";
   html += "<h1>Bericht zu " + name + "</h1><p>Ergebnis des Laufs: " + OutcomeTitle(input) + "</p>";
   const TExactReply* exact = input.exact;
+  const TLogPath path = ParseRunLog(input.runLog);
   const bool haveProblem = exact != nullptr && !exact->ranging.c.empty();
-  if (haveProblem) html += ProblemSection(exact->ranging);
+  if (input.original != nullptr) html += OriginalSection(*input.original);
+  if (haveProblem) html += ProblemSection(exact->ranging, input.original != nullptr);
   html += ResultSection(input);
   if (exact != nullptr && exact->ranging.present) {
     html += SensitivitySection(exact->ranging);
     html += TableauSection(*exact);
   }
-  if (haveProblem) html += PictureSection(*exact);
-  html += PathSection(input.runLog);
+  if (haveProblem) html += PictureSection(*exact, path, input.original);
+  html += PathSection(input, path);
   return html + "</body></html>\n";
 }

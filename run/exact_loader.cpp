@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "run/exact_module.h"
@@ -97,6 +98,34 @@ TExactRanging RangingOf(const TExactModuleRanging& ranging) {
   return converted;
 }
 
+std::vector<TExactTableau> PathOf(const TExactModuleTableau* path, int count) {
+  std::vector<TExactTableau> converted;
+  for (int k = 0; k < count; ++k) {
+    const TExactModuleTableau& step = path[k];
+    TExactTableau tableau;
+    tableau.valid = step.valid != 0;
+    tableau.rows = RowsOf(step.rows, step.columns);
+    tableau.values = ValuesOf(step.values);
+    tableau.reducedCosts = ValuesOf(step.reducedCosts);
+    tableau.objective = ValueOf(step.objective);
+    tableau.ratios = ValuesOf(step.ratios);
+    converted.push_back(std::move(tableau));
+  }
+  return converted;
+}
+
+// TExactRequest::path as the module's flat list.
+std::vector<int> FlatPath(const std::vector<TExactPathStep>& path) {
+  std::vector<int> flat;
+  for (const TExactPathStep& step : path) {
+    flat.push_back(step.phase);
+    flat.push_back(step.entering);
+    flat.push_back(static_cast<int>(step.basis.size()));
+    flat.insert(flat.end(), step.basis.begin(), step.basis.end());
+  }
+  return flat;
+}
+
 }  // namespace
 
 EExactModuleMissing::EExactModuleMissing(const std::string& what)
@@ -129,11 +158,16 @@ void LoadExactModule() {
 TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
   LoadExactModule();
   const TModule& module = Module();
-  const TExactModuleRequest moduleRequest{
-      request.path.c_str(),   static_cast<int>(request.floatOutcome),
-      request.columns.data(), static_cast<int>(request.columns.size()),
-      request.dropped.data(), static_cast<int>(request.dropped.size()),
-      request.ranging ? 1 : 0};
+  const std::vector<int> iterations = FlatPath(request.iterations);
+  const TExactModuleRequest moduleRequest{request.path.c_str(),
+                                          static_cast<int>(request.floatOutcome),
+                                          request.columns.data(),
+                                          static_cast<int>(request.columns.size()),
+                                          request.dropped.data(),
+                                          static_cast<int>(request.dropped.size()),
+                                          request.ranging ? 1 : 0,
+                                          iterations.data(),
+                                          static_cast<int>(iterations.size())};
   TExactModuleReply reply{};
   if (module.solve(&moduleRequest, &reply) != 0) {
     module.release(&reply);
@@ -153,6 +187,7 @@ TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
     answer.y = ValuesOf(reply.y);
     answer.ray = ValuesOf(reply.ray);
     answer.ranging = RangingOf(reply.ranging);
+    answer.iterations = PathOf(reply.iterations, reply.iterationCount);
   }
   module.release(&reply);
   return answer;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exact/exact_answer.h"
@@ -92,6 +93,40 @@ void Fill(TExactModuleRanging& target, const TExactRanging& ranging) {
   }
 }
 
+void Fill(TExactModuleTableau*& target, int& count, const std::vector<TExactTableau>& path) {
+  if (path.empty()) return;
+  target = static_cast<TExactModuleTableau*>(std::calloc(path.size(), sizeof(TExactModuleTableau)));
+  if (target == nullptr) throw std::bad_alloc();
+  for (const TExactTableau& tableau : path) {
+    TExactModuleTableau& step = target[count++];
+    step.valid = tableau.valid ? 1 : 0;
+    step.columns = tableau.rows.empty() ? 0 : static_cast<int>(tableau.rows[0].size());
+    Fill(step.rows, tableau.rows);
+    Fill(step.values, tableau.values);
+    Fill(step.reducedCosts, tableau.reducedCosts);
+    Fill(step.objective, tableau.objective);
+    Fill(step.ratios, tableau.ratios);
+  }
+}
+
+// The request's path from its flat list; a malformed list ends where it stops making sense.
+std::vector<TExactPathStep> PathOf(const int* path, int length) {
+  std::vector<TExactPathStep> steps;
+  int at = 0;
+  while (at + 3 <= length) {
+    TExactPathStep step;
+    step.phase = path[at];
+    step.entering = path[at + 1];
+    const int count = path[at + 2];
+    at += 3;
+    if (count < 0 || count > length - at) break;
+    step.basis.assign(path + at, path + at + count);
+    at += count;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
 void Free(TExactModuleValues& values);
 
 void Free(TExactModuleRangeEnd& end) {
@@ -124,6 +159,20 @@ void Free(TExactModuleRanging& ranging) {
   ranging = TExactModuleRanging{};
 }
 
+void Free(TExactModuleTableau*& path, int& count) {
+  for (int k = 0; k < count; ++k) {
+    TExactModuleTableau& step = path[k];
+    Free(step.rows);
+    Free(step.values);
+    Free(step.reducedCosts);
+    std::free(step.objective.text);
+    Free(step.ratios);
+  }
+  std::free(path);
+  path = nullptr;
+  count = 0;
+}
+
 void Free(TExactModuleValues& values) {
   for (int k = 0; k < values.count; ++k) std::free(values.items[k].text);
   std::free(values.items);
@@ -134,7 +183,7 @@ void Free(TExactModuleValues& values) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void SimplexExactRelease3(TExactModuleReply* reply) {
+__attribute__((visibility("default"))) void SimplexExactRelease4(TExactModuleReply* reply) {
   std::free(reply->errorText);
   std::free(reply->errorKind);
   std::free(reply->objective.text);
@@ -142,10 +191,11 @@ __attribute__((visibility("default"))) void SimplexExactRelease3(TExactModuleRep
   Free(reply->y);
   Free(reply->ray);
   Free(reply->ranging);
+  Free(reply->iterations, reply->iterationCount);
   *reply = TExactModuleReply{};
 }
 
-__attribute__((visibility("default"))) int SimplexExactSolve3(const TExactModuleRequest* request,
+__attribute__((visibility("default"))) int SimplexExactSolve4(const TExactModuleRequest* request,
                                                               TExactModuleReply* reply) {
   try {
     TExactRequest exactRequest;
@@ -154,6 +204,7 @@ __attribute__((visibility("default"))) int SimplexExactSolve3(const TExactModule
     exactRequest.columns.assign(request->columns, request->columns + request->columnCount);
     exactRequest.dropped.assign(request->dropped, request->dropped + request->droppedCount);
     exactRequest.ranging = request->ranging != 0;
+    exactRequest.iterations = PathOf(request->iterations, request->iterationLength);
     const TExactReply answer = SolveExactly(exactRequest);
     if (!answer.readable) return 0;
     reply->readable = 1;
@@ -168,9 +219,10 @@ __attribute__((visibility("default"))) int SimplexExactSolve3(const TExactModule
     Fill(reply->y, answer.y);
     Fill(reply->ray, answer.ray);
     Fill(reply->ranging, answer.ranging);
+    Fill(reply->iterations, reply->iterationCount, answer.iterations);
     return 0;
   } catch (const std::exception& error) {
-    SimplexExactRelease3(reply);
+    SimplexExactRelease4(reply);
     reply->errorText = strdup(error.what());
     return 1;
   }

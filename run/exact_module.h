@@ -16,6 +16,10 @@ struct TExactModuleRequest {
   const int* dropped;  // the equations phase 1 dropped, droppedCount entries
   int droppedCount;
   int ranging;  // also the sensitivity analysis
+  // TExactRequest::iterations, one after another: phase, entering column, the basis's length
+  // k, then the k basic columns; iterationLength ints in all.
+  const int* iterations;
+  int iterationLength;
 };
 
 // TExactValue.
@@ -76,6 +80,17 @@ struct TExactModuleRanging {
   TExactModuleValues reducedCosts;
 };
 
+// TExactTableau.
+struct TExactModuleTableau {
+  int valid;
+  int columns;              // the row length of `rows`
+  TExactModuleValues rows;  // by rows
+  TExactModuleValues values;
+  TExactModuleValues reducedCosts;
+  TExactModuleValue objective;
+  TExactModuleValues ratios;  // an empty text: no ratio
+};
+
 // TExactReply. All storage belongs to the module and is given back with SimplexExactRelease.
 struct TExactModuleReply {
   int readable;
@@ -90,6 +105,8 @@ struct TExactModuleReply {
   TExactModuleValues y;
   TExactModuleValues ray;
   TExactModuleRanging ranging;
+  TExactModuleTableau* iterations;
+  int iterationCount;
 };
 
 // Fills `reply` (all zero on entry) and returns 0; returns 1 when the module itself failed
@@ -102,5 +119,5 @@ using TSimplexExactRelease = void(TExactModuleReply* reply);
 
 // The names of the two functions in the module; a change of the structures above changes them,
 // so that a program never calls a module of another form.
-inline constexpr const char* SimplexExactSolveName = "SimplexExactSolve3";
-inline constexpr const char* SimplexExactReleaseName = "SimplexExactRelease3";
+inline constexpr const char* SimplexExactSolveName = "SimplexExactSolve4";
+inline constexpr const char* SimplexExactReleaseName = "SimplexExactRelease4";

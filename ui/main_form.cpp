@@ -1,13 +1,16 @@
 #include "ui/main_form.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QColor>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,12 +18,19 @@
 #include <QShowEvent>
 #include <QTextDocument>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "report/run_log.h"
 #include "run/exact_loader.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
+#include "run/press_report.h"
 #include "run/start_command.h"
 #include "ui/application.h"
 #include "ui/window_services.h"
@@ -109,6 +119,22 @@ QPoint FittedPosition(const QRect& available) {
 
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
 
+// The dialog of a press, remembering the file it chose.
+class TRecordingChooser final : public IFileChooser {
+ public:
+  explicit TRecordingChooser(IFileChooser& inner) : inner_(inner) {}
+  bool Execute() override {
+    const bool taken = inner_.Execute();
+    if (taken) chosen = inner_.FileName();
+    return taken;
+  }
+  std::string FileName() const override { return inner_.FileName(); }
+  std::string chosen;
+
+ private:
+  IFileChooser& inner_;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -161,18 +187,83 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   connect(Button1, &QPushButton::clicked, this,
           [this] { RunEventHandler(this, [this] { Button1Click(); }); });
+  openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  ausgabeMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ausgabeMemo, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowPanelMenu(at); });
 
   ReadDecimalSeparator();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::Button1Click() {
+void TForm1::Button1Click() { RunPress(*dlg_DateiOeffnen); }
+
+void TForm1::RunPress(IFileChooser& chooser) {
   TMemoPanel panel(*ausgabeMemo);
   TButtonFocus focus(*Button1);
+  TRecordingChooser recording(chooser);
   // An LP or MPS file is converted into the standard form first; any other runs as ever.
-  TGeneralPress conversion;
-  RunStartCommand(*dlg_DateiOeffnen, panel, focus, nullptr, exactSolver.get(), &conversion);
+  auto conversion = std::make_unique<TGeneralPress>();
+  TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
+  const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
+  const auto remember = [&](bool completed, std::string errorText) {
+    if (recording.chosen.empty()) return;  // cancelled: the last run stays the last
+    lastRun_.chosen = recording.chosen;
+    // A run that ended before it wrote its run log left an older one, not its own.
+    lastRun_.runLog = ReadRunLog(recording.chosen + ".out", started);
+    lastRun_.state = std::move(state);
+    lastRun_.completed = completed;
+    lastRun_.errorText = std::move(errorText);
+    lastRun_.press = std::move(conversion);
+  };
+  try {
+    RunStartCommand(recording, panel, focus, state.get(), exactSolver.get(), conversion.get());
+  } catch (const std::exception& error) {
+    remember(false, ErrorBoxText(error.what()));
+    throw;
+  }
+  remember(true, {});
+}
+
+std::string TForm1::LastRunLog() const {
+  return lastRun_.chosen.empty() ? std::string() : lastRun_.chosen + ".out";
+}
+
+std::string TForm1::ReportOfLastRun() {
+  if (lastRun_.chosen.empty()) return {};
+  const std::string html =
+      PressReportHtml(lastRun_.chosen, lastRun_.completed ? lastRun_.state.get() : nullptr,
+                      lastRun_.errorText, lastRun_.runLog, *lastRun_.press, *exactSolver);
+  std::string name = lastRun_.chosen + ".html";
+  errno = 0;
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  const int failure = errno != 0 ? errno : EIO;
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) throw EInOutError(failure);
+  return name;
+}
+
+void TForm1::ShowPanelMenu(const QPoint& at) {
+  const std::unique_ptr<QMenu> menu(ausgabeMemo->createStandardContextMenu(at));
+  menu->addSeparator();
+  QAction* report = menu->addAction(QStringLiteral("Bericht im Browser öffnen"));
+  report->setObjectName(QStringLiteral("berichtOeffnen"));
+  report->setEnabled(!lastRun_.chosen.empty());
+  QAction* log = menu->addAction(QStringLiteral("Protokoll öffnen"));
+  log->setObjectName(QStringLiteral("protokollOeffnen"));
+  const QString logName = QFile::decodeName(LastRunLog().c_str());
+  log->setEnabled(!logName.isEmpty() && QFileInfo::exists(logName));
+  connect(report, &QAction::triggered, this, [this] {
+    RunEventHandler(this, [this] {
+      const std::string name = ReportOfLastRun();
+      if (!name.empty()) openUrl(QUrl::fromLocalFile(QFile::decodeName(name.c_str())));
+    });
+  });
+  connect(log, &QAction::triggered, this,
+          [this, logName] { openUrl(QUrl::fromLocalFile(logName)); });
+  menu->exec(ausgabeMemo->mapToGlobal(at));
 }
 
 void TForm1::RunProblemFile(const QString& path) {
@@ -181,12 +272,7 @@ void TForm1::RunProblemFile(const QString& path) {
     dialog->SetFileName(fullPath);
   }
   TFixedChooser chosen(QFile::encodeName(fullPath).toStdString());
-  RunEventHandler(this, [this, &chosen] {
-    TMemoPanel panel(*ausgabeMemo);
-    TButtonFocus focus(*Button1);
-    TGeneralPress conversion;
-    RunStartCommand(chosen, panel, focus, nullptr, exactSolver.get(), &conversion);
-  });
+  RunEventHandler(this, [this, &chosen] { RunPress(chosen); });
 }
 
 // Qt learns the window's frame only once the window manager has framed it, which it announces by

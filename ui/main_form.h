@@ -3,12 +3,18 @@
 // panel in which the Start command reports. Every control sits at a fixed place (nothing is
 // anchored); the window's one event handler is Button1Click.
 
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/output_panel.h"
+#include "platform/zeroed_storage.h"
+#include "solver/workspace.h"
 
 class IExactSolver;
+class TGeneralPress;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +41,18 @@ class TForm1 : public QWidget {
   // dialog, which offers it the next time (the command line's problem file).
   void RunProblemFile(const QString& path);
 
+  // The output panel's context menu beyond the text box's own entries: "Bericht im Browser
+  // öffnen" writes the report of the last run next to its run log (ReportOfLastRun) and opens
+  // it, "Protokoll öffnen" opens the run log; both through `openUrl`, the desktop's browser or
+  // viewer (a test may put another here).
+  std::function<bool(const QUrl&)> openUrl;
+  // Writes the report page of the last press that chose a file as <file>.html next to its run
+  // log and returns its name; empty when no press chose a file.
+  //   throws  EInOutError when it cannot be written; what the exact solver throws
+  std::string ReportOfLastRun();
+  // The run log of the last press that chose a file; empty when none did.
+  std::string LastRunLog() const;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -49,4 +67,20 @@ class TForm1 : public QWidget {
   // included, is as designed.
   void FitOuterSize();
   bool outerSizeFitted_ = false;
+  // One press on `chooser`, remembered for the report.
+  void RunPress(IFileChooser& chooser);
+  void ShowPanelMenu(const QPoint& at);
+
+  // The last press that chose a file: the file, its final workspace (a press that ran to its
+  // end) or its error's text, and its conversion (kept alive: an LP file's converted problem
+  // lives with it).
+  struct TLastRun {
+    std::string chosen;
+    TZeroedPtr<TWorkspace> state;
+    bool completed = false;
+    std::string errorText;
+    std::string runLog;  // its text as the press left it; empty: none was written
+    std::unique_ptr<TGeneralPress> press;
+  };
+  TLastRun lastRun_;
 };

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "run/exact_in_process.h"
 #include "tests/gui/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "ui/application.h"
@@ -75,6 +77,7 @@ class TMainFormTest : public QObject {
   void OpenFileDialogTakesNewNameAndOffersItNextTime();
   void ProblemFileGivenRunsAsIfChosen();
   void LpFileRunsThroughTheConversion();
+  void PanelMenuOpensReportAndRunLog();
   // NOLINTEND(readability-identifier-naming)
 
  private:
@@ -558,6 +561,52 @@ void TMainFormTest::LpFileRunsThroughTheConversion() {
   QVERIFY(SameText(expected, form_->ausgabeMemo->toPlainText().toStdString() + "\n"));
   QVERIFY(SameText(ReadGolden("product_mix.lp.out"), ReadBytes(problem + ".out")));
   QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  QVERIFY(boxes_.empty());
+}
+
+// The panel's context menu: "Bericht im Browser öffnen" writes the last run's report next to
+// its run log and opens it, "Protokoll öffnen" opens the run log; the panel stays as it was.
+void TMainFormTest::PanelMenuOpensReportAndRunLog() {
+  TTempDir folder;
+  const std::string problem = folder.File("bericht.txt");
+  WriteBytes(problem, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  form_->exactSolver = std::make_unique<TInProcessExactSolver>();
+  std::vector<QUrl> opened;
+  form_->openUrl = [&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  QCOMPARE(form_->ReportOfLastRun(), std::string());
+  chooser_->fileName = problem;
+  form_->Button1->click();
+  const QString panel = form_->ausgabeMemo->toPlainText();
+
+  // Chooses `action` in the menu that the panel's right button opens.
+  const auto choose = [this](const char* action) {
+    bool found = false;
+    QTimer::singleShot(0, [&found, action] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      QAction* entry = menu->findChild<QAction*>(QString::fromLatin1(action));
+      found = entry != nullptr && entry->isEnabled();
+      if (found) entry->trigger();
+      menu->close();
+    });
+    emit form_->ausgabeMemo->customContextMenuRequested(QPoint(20, 20));
+    return found;
+  };
+  QVERIFY(choose("berichtOeffnen"));
+  QCOMPARE(opened.size(), std::size_t{1});
+  QCOMPARE(opened[0], QUrl::fromLocalFile(QString::fromStdString(problem + ".html")));
+  const std::string page = ReadBytes(problem + ".html");
+  QVERIFY(page.find("<h1>Bericht zu bericht.txt</h1>") != std::string::npos);
+  QVERIFY(page.find("z = <b>\u221212</b>") != std::string::npos);
+  QVERIFY(page.find("class=\"pivot\"") != std::string::npos);
+  QVERIFY(page.find("<svg") != std::string::npos);
+  QVERIFY(choose("protokollOeffnen"));
+  QCOMPARE(opened.size(), std::size_t{2});
+  QCOMPARE(opened[1], QUrl::fromLocalFile(QString::fromStdString(problem + ".out")));
+  QCOMPARE(form_->ausgabeMemo->toPlainText(), panel);
   QVERIFY(boxes_.empty());
 }
 

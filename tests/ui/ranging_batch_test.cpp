@@ -2,6 +2,7 @@
 // through the exact module.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -154,6 +155,140 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
   EXPECT_NE(widePage.find("in Dezimalzahlen"), std::string::npos);
   EXPECT_NE(widePage.find("<td>0,333333333333333</td>"), std::string::npos);
   EXPECT_EQ(widePage.find("<svg"), std::string::npos);
+}
+
+// Occurrences of `part` in `text`.
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The path: a section per iteration of the run log, each with its tableau in fractions (worked
+// by hand for the first two), the pivot element marked once per exchange; a problem too large
+// for fractions gets its ratio tests in decimals and a page of bounded size.
+TEST(BatchReportTest, ShowsEveryIterationWithItsExactTableau) {
+  const TTempDir dir;
+  WriteBytes(dir.File("fractions.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
+  // 33 equations, 67 variables, dense: x = (1, ..., 1) is feasible, the costs mixed.
+  std::string large = "33 67\n";
+  unsigned seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % 10);
+  };
+  for (int i = 0; i < 33; ++i) {
+    int sum = 0;
+    for (int j = 0; j < 67; ++j) {
+      const int a = next();
+      sum += a;
+      large += std::to_string(a) + " ";
+    }
+    large += std::to_string(sum) + "\n";
+  }
+  for (int j = 0; j < 67; ++j) large += std::to_string(next() * 2 - 8) + " ";
+  WriteBytes(dir.File("large.txt"), large + "\n");
+  // min -x1 - x2 with x1 - x2 <= 1, -2 x1 + x2 <= 2: unbounded along (1, 2).
+  WriteBytes(dir.File("ray.txt"), "2 4\n1 -1 1 0 1\n-2 1 0 1 2\n-1 -1 0 0\n");
+  // x1 + x2 <= 1 and x1 + x2 >= 3: the two slacks' sign conditions contradict each other.
+  WriteBytes(dir.File("conflict.txt"), "2 4\n1 1 1 0 1\n-1 -1 0 1 -3\n0 0 0 0\n");
+  std::filesystem::create_directory(dir.File("pages"));
+
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages fractions.txt large.txt ray.txt conflict.txt", exitCode);
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+
+  const std::string page = ReadBytes(dir.File("pages/fractions.txt.html"));
+  const std::string log = ReadBytes(dir.File("fractions.txt.out"));
+  EXPECT_EQ(NestingFault(page), "");
+  ASSERT_GT(Count(log, "Basis/Werte :"), 2u);
+  EXPECT_EQ(Count(page, "<section class=\"schritt\">"), Count(log, "Basis/Werte :"));
+  EXPECT_EQ(Count(page, "class=\"pivot\""), Count(log, "Tausche "));
+  // Phase 1's start: B = I over the artificial columns; x1 enters (the first of two -3), and
+  // a2 leaves at the ratio 3/2 < 4.
+  for (const char* part :
+       {"<tr><td class=\"l\">a<sub>1</sub></td><td>1</td><td>2</td><td>\u22121</td><td>0</td>"
+        "<td>1</td><td>0</td><td>4</td><td>4</td></tr>",
+        "<tr><td class=\"l\">a<sub>2</sub></td><td class=\"pivot\">2</td><td>1</td><td>0</td>"
+        "<td>\u22121</td><td>0</td><td>1</td><td>3</td><td class=\"min\">3/2</td></tr>",
+        "<tr class=\"d\"><td class=\"l\">d</td><td>\u22123</td><td>\u22123</td><td>1</td>"
+        "<td>1</td><td>0</td><td>0</td><td>z = 7</td>",
+        // The second iteration: x2 enters at 3/2 in the row of a1, ratio 5/3 against 3.
+        "<td class=\"pivot\">3/2</td><td>\u22121</td><td>1/2</td><td>1</td><td>\u22121/2</td>"
+        "<td>5/2</td><td class=\"min\">5/3</td>",
+        "<span>a<sub>1</sub> = 4.000</span>", "<span>x<sub>1</sub>: \u22123.000</span>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  // The last iteration's tableau is the final one, in the same fractions.
+  const std::size_t last = page.rfind("<section class=\"schritt\">");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(page.find("<td>\u22122/3</td>", last), std::string::npos);
+  EXPECT_NE(page.find("z = 7/3", last), std::string::npos);
+
+  const std::string largePage = ReadBytes(dir.File("pages/large.txt.html"));
+  EXPECT_EQ(NestingFault(largePage), "");
+  EXPECT_NE(largePage.find("zu groß, um sie zu zeigen"), std::string::npos);
+  EXPECT_NE(largePage.find("<b>Quotienten (gerundet):</b> <span"), std::string::npos);
+  EXPECT_EQ(largePage.find("class=\"pivot\""), std::string::npos);
+  EXPECT_LT(largePage.size(), 1500000u);
+
+  const std::string rayPage = ReadBytes(dir.File("pages/ray.txt.html"));
+  EXPECT_EQ(NestingFault(rayPage), "");
+  EXPECT_NE(rayPage.find("der rote Strahl zeigt"), std::string::npos);
+  EXPECT_NE(rayPage.find("class=\"pfad\""), std::string::npos);
+  const std::string conflictPage = ReadBytes(dir.File("pages/conflict.txt.html"));
+  EXPECT_EQ(NestingFault(conflictPage), "");
+  EXPECT_NE(conflictPage.find("Die Bedingungen x<sub>3</sub>, x<sub>4</sub> \u2265 0 (orange"),
+            std::string::npos);
+  EXPECT_EQ(conflictPage.find("class=\"bereich\""), std::string::npos);
+}
+
+// An LP file: the report shows it as written, the steps of its conversion, the standard form's
+// columns by the names as written (in the picture too) and the answer as written.
+TEST(BatchReportTest, ShowsAnLpFileAsWrittenAndAsConverted) {
+  const TTempDir dir;
+  WriteBytes(dir.File("written.lp"),
+             "\\ Two products\nMaximize\n obj: 3 x + 2 y\nSubject To\n stock: x + y <= 4\n"
+             " hours: x + 3 y <= 6\nEnd\n");
+  std::filesystem::create_directory(dir.File("pages"));
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages written.lp", exitCode);
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+  const std::string page = ReadBytes(dir.File("pages/written.lp.html"));
+  EXPECT_EQ(NestingFault(page), "");
+  for (const char* part :
+       {"<h2>Problem wie geschrieben (CPLEX-LP)</h2><pre>\\ Two products\nMaximize\n",
+        " stock: x + y &lt;= 4\n", "<h2>Problem in Standardform</h2>",
+        "<span>x<sub>3</sub> = s(stock)</span>", "Exakt: Zielfunktionswert 12\n  x = 4\n  y = 0\n",
+        ">x&#39;(y)</text>", ">s(hours) = 0</text>", "z = <b>\u221212</b>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(Count(page, "<section class=\"schritt\">"),
+            Count(ReadBytes(dir.File("written.lp.out")), "Basis/Werte :"));
+}
+
+// A file that does not read writes no run log: an old one next to it is not this run's path.
+TEST(BatchReportTest, LeavesOutAnOldRunLogOfAFileThatDoesNotRead) {
+  const TTempDir dir;
+  WriteBytes(dir.File("changed.txt"), "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  std::filesystem::create_directory(dir.File("pages"));
+  int exitCode = -1;
+  RunJson(dir, "--json --report pages changed.txt", exitCode);
+  ASSERT_EQ(exitCode, 0);
+  ASSERT_NE(ReadBytes(dir.File("pages/changed.txt.html")).find("<h2>Verlauf</h2>"),
+            std::string::npos);
+  // The old run log stays, an hour older; the file no longer reads.
+  std::filesystem::last_write_time(
+      dir.File("changed.txt.out"),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  WriteBytes(dir.File("changed.txt"), "2 4\n1 1 x\n");
+  RunJson(dir, "--json --report pages changed.txt", exitCode);
+  EXPECT_EQ(exitCode, 1);
+  const std::string page = ReadBytes(dir.File("pages/changed.txt.html"));
+  EXPECT_NE(page.find("Fehler"), std::string::npos);
+  EXPECT_EQ(page.find("<h2>Verlauf</h2>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The report page (report/report.h) of a press of Start, for the window and simplex-batch: the
+// exact answer with its sensitivity analysis and the tableaux of the run log's iterations, and
+// for an LP or MPS file its text and conversion. Links GMP through the press of such files.
+
+#include <string>
+#include <vector>
+
+#include "report/report.h"
+#include "run/exact_access.h"
+#include "run/general_press.h"
+#include "solver/workspace.h"
+
+// What the report shows of the LP or MPS file that `press` converted, read from `path` (at most
+// its first 20000 bytes), with the answer as written in `answer` (German lines).
+TReportOriginal ReportOriginalOf(const TGeneralPress& press, const std::string& path,
+                                 const std::vector<std::string>& answer);
+
+// `request` as a report asks it: with the sensitivity analysis, and with the tableaux of the
+// iterations in `runLog` when the problem is small enough to show them in fractions.
+TExactRequest ReportRequest(TExactRequest request, const std::string& runLog);
+
+// The page of a press on `chosen` (the file as chosen) that has ended: `completed` its final
+// workspace, or null after an error, whose box's text is `errorText`; `runLog` its run log's
+// text (empty: none); `press` the press's conversion (an LP or MPS file when it converted). The
+// exact answer comes through `exact`.
+//   throws  what exact.Solve throws
+std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
+                            const std::string& errorText, const std::string& runLog,
+                            const TGeneralPress& press, IExactSolver& exact);
