@@ -159,7 +159,8 @@ void TTextFileWriter::WriteAsciiLine(std::string_view text) {
     WriteLine(text);
     return;
   }
-  std::memcpy(buffer_.data() + used_, text.data(), text.size());
+  // An empty view may carry no pointer at all, which memcpy must not be given.
+  if (!text.empty()) std::memcpy(buffer_.data() + used_, text.data(), text.size());
   used_ += text.size();
   buffer_[used_++] = '\r';
   buffer_[used_++] = '\n';
