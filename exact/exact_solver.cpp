@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "exact/padic_solver.h"
+
 namespace {
 
 constexpr std::size_t NoRow = static_cast<std::size_t>(-1);
@@ -767,50 +769,40 @@ class TBasisConfirmation {
       columns.push_back(static_cast<std::size_t>(column) - 1);
     }
     // B.x = b on the kept equations, the columns in the float run's order, each taking the first
-    // equation not yet taken in which it has a nonzero entry (as the tableau's exchanges do).
-    std::vector<std::vector<mpz_class>> primal(k);
-    for (std::size_t r = 0; r < k; ++r) {
-      for (const std::size_t j : columns) primal[r].push_back(rows_[kept[r]][j]);
-      primal[r].push_back(rhs_[kept[r]]);
-    }
-    std::vector<std::size_t> rowOfColumn;
-    mpz_class det;
-    std::vector<mpz_class> x;  // det * the values, in the order of `columns`
-    if (!Solve(primal, true, rowOfColumn, det, x)) return false;
+    // equation not yet taken in which it has a nonzero entry (as the tableau's exchanges do);
     // B^T.w = gamma c_B and B^T.mu = (the dropped equation's basic entries), per dropped equation.
     std::vector<std::size_t> droppedRows;
     for (std::size_t i = 0; i < m_; ++i) {
       if (dropped[i]) droppedRows.push_back(i);
     }
-    std::vector<std::vector<mpz_class>> dual(k);
-    for (std::size_t q = 0; q < k; ++q) {
-      for (std::size_t r = 0; r < k; ++r) dual[q].push_back(rows_[kept[r]][columns[q]]);
-      dual[q].push_back(cost_[columns[q]]);
-      for (const std::size_t d : droppedRows) dual[q].push_back(rows_[d][columns[q]]);
+    TSolutions solutions;
+    if (!SolveByLifting(kept, columns, droppedRows, solutions) &&
+        !SolveByElimination(kept, columns, droppedRows, solutions)) {
+      return false;
     }
-    std::vector<std::size_t> unusedOrder;
-    mpz_class dualDet;
-    std::vector<mpz_class> w;  // dualDet * w per kept equation, then dualDet * mu per dropped one
-    if (!Solve(dual, false, unusedOrder, dualDet, w)) return false;
-    const int sign = sgn(det);
+    const std::vector<std::size_t>& rowOfColumn = solutions.rowOfColumn;
+    const mpz_class& det = solutions.det;
+    const std::vector<mpz_class>& x = solutions.x;
+    const std::vector<mpz_class>& w = solutions.w;
     for (const mpz_class& value : x) {
-      if (sgn(value) * sign < 0) return false;
+      if (sgn(value) < 0) return false;
     }
-    // Every price gamma * dualDet * (c_j - y.A_j) >= 0 (the basic ones are 0), and every dropped
-    // equation dualDet times the sum mu.(kept equations), right-hand side included.
-    const int dualSign = sgn(dualDet);
+    // Every price gamma * e * (c_j - y.A_j) >= 0 (the basic ones are 0), e = dualDet[0] the
+    // denominator of w, and every dropped equation its mu's denominator times the sum
+    // mu.(kept equations), right-hand side included.
+    const mpz_class& dualDet = solutions.dualDet[0];
     mpz_class sum;
     for (std::size_t j = 0; j < n_; ++j) {
       if (used[j]) continue;
       sum = cost_[j] * dualDet;
       for (std::size_t r = 0; r < k; ++r)
         mpz_submul(sum.get_mpz_t(), w[r].get_mpz_t(), rows_[kept[r]][j].get_mpz_t());
-      if (sgn(sum) * dualSign < 0) return false;
+      if (sgn(sum) < 0) return false;
     }
     for (std::size_t t = 0; t < droppedRows.size(); ++t) {
-      const std::size_t offset = k * (t + 1);  // dualDet * mu of this equation in w
+      const std::size_t offset = k * (t + 1);  // the numerators of mu of this equation in w
       for (std::size_t j = 0; j <= n_; ++j) {
-        sum = (j < n_ ? rows_[droppedRows[t]][j] : rhs_[droppedRows[t]]) * dualDet;
+        sum = (j < n_ ? rows_[droppedRows[t]][j] : rhs_[droppedRows[t]]) * solutions.dualDet[t + 1];
         for (std::size_t r = 0; r < k; ++r) {
           const mpz_class& entry = j < n_ ? rows_[kept[r]][j] : rhs_[kept[r]];
           mpz_submul(sum.get_mpz_t(), w[offset + r].get_mpz_t(), entry.get_mpz_t());
@@ -848,6 +840,79 @@ class TBasisConfirmation {
  private:
   static mpz_class Scaled(const mpq_class& value, const mpz_class& scale) {
     return mpz_class(value.get_num() * (scale / value.get_den()));
+  }
+
+  // The solutions of B.x = b and B^T.w = gamma c_B (and one B^T.mu per dropped equation), B
+  // the kept equations' entries in `columns`: x and w as integer numerators over positive
+  // denominators, det for x and dualDet[h] for the right-hand side h of w (w holds k
+  // numerators per right-hand side, one after another); rowOfColumn as Solve gives it.
+  struct TSolutions {
+    std::vector<std::size_t> rowOfColumn;
+    mpz_class det;
+    std::vector<mpz_class> x;
+    std::vector<mpz_class> dualDet;
+    std::vector<mpz_class> w;
+  };
+
+  // The systems built for Solve (fraction-free elimination on the integers).
+  bool SolveByElimination(const std::vector<std::size_t>& kept,
+                          const std::vector<std::size_t>& columns,
+                          const std::vector<std::size_t>& droppedRows, TSolutions& s) const {
+    const std::size_t k = kept.size();
+    std::vector<std::vector<mpz_class>> primal(k);
+    for (std::size_t r = 0; r < k; ++r) {
+      for (const std::size_t j : columns) primal[r].push_back(rows_[kept[r]][j]);
+      primal[r].push_back(rhs_[kept[r]]);
+    }
+    if (!Solve(primal, true, s.rowOfColumn, s.det, s.x)) return false;
+    std::vector<std::vector<mpz_class>> dual(k);
+    for (std::size_t q = 0; q < k; ++q) {
+      for (std::size_t r = 0; r < k; ++r) dual[q].push_back(rows_[kept[r]][columns[q]]);
+      dual[q].push_back(cost_[columns[q]]);
+      for (const std::size_t d : droppedRows) dual[q].push_back(rows_[d][columns[q]]);
+    }
+    std::vector<std::size_t> unusedOrder;
+    mpz_class dualDet;
+    if (!Solve(dual, false, unusedOrder, dualDet, s.w)) return false;
+    if (sgn(s.det) < 0) {
+      s.det = -s.det;
+      for (mpz_class& value : s.x) value = -value;
+    }
+    if (sgn(dualDet) < 0) {
+      dualDet = -dualDet;
+      for (mpz_class& value : s.w) value = -value;
+    }
+    s.dualDet.assign(droppedRows.size() + 1, dualDet);
+    return true;
+  }
+
+  // The same by p-adic lifting on one factor of B modulo a prime, with the row order of Solve's
+  // `firstRow` elimination; false (and the elimination decides) when the factor cannot be
+  // had or its order is not certainly Solve's (padic_solver.h), or an entry is too large.
+  bool SolveByLifting(const std::vector<std::size_t>& kept, const std::vector<std::size_t>& columns,
+                      const std::vector<std::size_t>& droppedRows, TSolutions& s) const {
+    const std::size_t k = kept.size();
+    std::vector<std::vector<mpz_class>> basis(k);
+    std::vector<mpz_class> rhs(k);
+    for (std::size_t r = 0; r < k; ++r) {
+      basis[r].reserve(k);
+      for (const std::size_t j : columns) basis[r].push_back(rows_[kept[r]][j]);
+      rhs[r] = rhs_[kept[r]];
+    }
+    TPadicSolver solver;
+    if (!solver.Factor(basis) || !solver.Solve(rhs, false, s.x, s.det)) return false;
+    s.rowOfColumn = solver.RowOfColumn();
+    s.dualDet.resize(droppedRows.size() + 1);
+    s.w.clear();
+    s.w.reserve(k * (droppedRows.size() + 1));
+    std::vector<mpz_class> numerators;
+    for (std::size_t h = 0; h <= droppedRows.size(); ++h) {
+      for (std::size_t q = 0; q < k; ++q)
+        rhs[q] = h == 0 ? cost_[columns[q]] : rows_[droppedRows[h - 1]][columns[q]];
+      if (!solver.Solve(rhs, true, numerators, s.dualDet[h])) return false;
+      s.w.insert(s.w.end(), numerators.begin(), numerators.end());
+    }
+    return true;
   }
 
   // Fraction-free elimination (Bareiss) on the k x k system in the first k entries of each row
