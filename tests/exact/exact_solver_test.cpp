@@ -12,6 +12,7 @@
 
 #include "exact/certificate_check.h"
 #include "exact/exact_problem.h"
+#include "exact/padic_solver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -177,6 +178,40 @@ TEST(ExactStartTest, FloatBasisIsConfirmedOrLeftBehind) {
     EXPECT_EQ(answer.objective.get_str(), "7/3");
     EXPECT_EQ(answer.fromFloatBasis, start.confirmed);
     EXPECT_EQ(answer.exchanges == 0, start.confirmed);
+  }
+}
+
+// A float basis whose matrix is singular modulo the prime of the lifting, or has a multiple of
+// the prime where the order of its rows is decided, is confirmed all the same, with the basis
+// in the order the tableau's exchanges give it.
+TEST(ExactStartTest, MultiplesOfTheLiftingPrimeChangeNothing) {
+  const std::string p = std::to_string(PadicPrime);
+  struct Case {
+    const char* name;
+    std::string problem;
+    TFloatBasis start;
+  };
+  const std::vector<Case> cases{
+      // B = (p 0; 0 1), x = (1, 1).
+      {"singular", "2 3\n" + p + " 0 1 " + p + "\n0 1 1 1\n1 1 " + p + "\n", {{1, 2}, {}}},
+      // B = (1 0 0; 1 p 1; 0 1 0), x = (1, 1, 1): column 2 goes to equation 2, where its entry
+      // is p.
+      {"order",
+       "3 4\n1 0 0 1 1\n1 " + p + " 1 1 " + std::to_string(PadicPrime + 2) + "\n0 1 0 1 1\n2 1 1 " +
+           p + "\n",
+       {{1, 2, 3}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TExactProblem problem = ReadText(c.problem);
+    const TExactAnswer answer = SolveExact(problem, &c.start);
+    const TExactAnswer reached = SolveExactByTableau(problem, &c.start);
+    EXPECT_TRUE(answer.fromFloatBasis);
+    EXPECT_TRUE(reached.fromFloatBasis);
+    EXPECT_EQ(answer.basis, reached.basis);
+    EXPECT_EQ(Texts(answer.x), Texts(reached.x));
+    EXPECT_EQ(Texts(answer.y), Texts(reached.y));
+    EXPECT_NO_THROW(VerifyCertificate(problem, answer));
   }
 }
 
