@@ -13,6 +13,7 @@
 
 #include "ui/application.h"
 #include "ui/main_form.h"
+#include "ui/report_job.h"
 
 namespace {
 
@@ -113,5 +114,12 @@ int main(int argc, char* argv[]) {
   if (!problemFile.isEmpty()) {
     firstRun.start(0);
   }
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // A report page still being built when the window closed: its thread is left running, and
+  // the program ends at once instead of tearing down what that thread may still use.
+  if (ReportJobsRunning() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
