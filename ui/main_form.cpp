@@ -34,7 +34,6 @@
 #include "run/exact_loader.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
-#include "run/press_report.h"
 #include "run/start_command.h"
 #include "ui/application.h"
 #include "ui/report_job.h"
@@ -126,6 +125,19 @@ QPoint FittedPosition(const QRect& available) {
 constexpr int ReportPollPeriod = 50;  // milliseconds
 
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
+
+// Writes `html` as the report page of `chosen` (<chosen>.html) and returns its name.
+//   throws  EInOutError when it cannot be written
+std::string WriteReport(const std::string& chosen, const std::string& html) {
+  std::string name = chosen + ".html";
+  errno = 0;
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  const int failure = errno != 0 ? errno : EIO;
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) throw EInOutError(failure);
+  return name;
+}
 
 // The dialog of a press, remembering the file it chose.
 class TRecordingChooser final : public IFileChooser {
@@ -267,17 +279,6 @@ void TForm1::PollReport() {
     const std::string name = WriteReport(chosen, job->Page());
     openUrl(QUrl::fromLocalFile(QFile::decodeName(name.c_str())));
   });
-}
-
-std::string TForm1::WriteReport(const std::string& chosen, const std::string& html) {
-  std::string name = chosen + ".html";
-  errno = 0;
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
-  const int failure = errno != 0 ? errno : EIO;
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) throw EInOutError(failure);
-  return name;
 }
 
 void TForm1::ShowPanelMenu(const QPoint& at) {

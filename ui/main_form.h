@@ -77,9 +77,6 @@ class TForm1 : public QWidget {
   void ShowPanelMenu(const QPoint& at);
   // Looks whether the page being built is done; then writes and opens it.
   void PollReport();
-  // Writes `html` as the page of `chosen` (<chosen>.html) and returns its name.
-  //   throws  EInOutError when it cannot be written
-  static std::string WriteReport(const std::string& chosen, const std::string& html);
 
   // The last press that chose a file: the file, its final workspace (a press that ran to its
   // end) or its error's text, and its conversion (kept alive: an LP file's converted problem
