@@ -117,9 +117,6 @@ int main(int argc, char* argv[]) {
   const int code = QApplication::exec();
   // A report page still being built when the window closed: its thread is left running, and
   // the program ends at once instead of tearing down what that thread may still use.
-  if (ReportJobsRunning() > 0) {
-    std::fflush(nullptr);
-    std::_Exit(code);
-  }
+  EndIfReportJobsRun(code);
   return code;
 }

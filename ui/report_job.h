@@ -3,7 +3,7 @@
 // window stays responsive while the exact answer is computed. The thread works on its own copy
 // of the press's inputs and touches nothing of the window; the window asks whether the page is
 // built. A window that is closed meanwhile leaves the thread to run out on its own: the program
-// does not wait for it (ReportJobsRunning).
+// does not wait for it (EndIfReportJobsRun).
 
 #include <exception>
 #include <memory>
@@ -53,6 +53,10 @@ class TReportJob {
   std::shared_ptr<TOutcome> outcome_;
 };
 
-// How many threads that build a page are still running, of jobs ended or not. The program ends
-// at once (std::_Exit) rather than run its static destructors under such a thread.
+// How many threads that build a page are still running, of jobs ended or not.
 int ReportJobsRunning();
+
+// At the program's end: when threads that build a page still run, ends the program at once
+// with `code` (std::_Exit, after the converted problem files they read are removed and the
+// output flushed) rather than tear down what they may still use; returns otherwise.
+void EndIfReportJobsRun(int code);
