@@ -713,30 +713,40 @@ void TMainFormTest::ReportIsBuiltAsideWhileTheWindowGoesOn() {
   QVERIFY(!QFileInfo::exists(QString::fromStdString(second + ".html")));
 }
 
-// A window closed, and destroyed, while its page is built: the thread runs out on its own, and
-// no page is written or opened.
+// A window closed while its page is built drops the page at once; one destroyed meanwhile
+// leaves the thread to run out on its own. Neither writes or opens a page.
 void TMainFormTest::ClosingTheWindowDropsTheReportBeingBuilt() {
   TTempDir folder;
   const std::string problem = folder.File("offen.txt");
   WriteBytes(problem, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
   const auto gate = std::make_shared<TGatedExactSolver>();
-  form_->exactSolver = gate;
   std::vector<QUrl> opened;
-  form_->openUrl = [&opened](const QUrl& url) {
+  const auto open = [&opened](const QUrl& url) {
     opened.push_back(url);
     return true;
   };
+  form_->exactSolver = gate;
+  form_->openUrl = open;
   chooser_->fileName = problem;
   form_->Button1->click();
   QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen"));
   QTRY_COMPARE(gate->ReportRequests(), 1);
-
   form_->close();
-  form_.reset();
+  QVERIFY(!form_->ReportBuilding());
+  gate->Open();
+  QTRY_COMPARE(ReportJobsRunning(), 0);
+  QTest::qWait(200);  // a few periods in which a window still waiting for the page would look
+
+  auto window = std::make_unique<TForm1>();
+  window->exactSolver = gate;
+  window->openUrl = open;
+  window->RunProblemFile(QString::fromStdString(problem));
+  QVERIFY(window->StartReportOfLastRun());
+  QTRY_COMPARE(gate->ReportRequests(), 2);
+  window.reset();
   QCOMPARE(ReportJobsRunning(), 1);
   gate->Open();
   QTRY_COMPARE(ReportJobsRunning(), 0);
-  QTest::qWait(100);
   QVERIFY(opened.empty());
   QVERIFY(!QFileInfo::exists(QString::fromStdString(problem + ".html")));
 }
