@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -59,8 +60,8 @@ std::string EscapedBytes(std::string_view bytes) {
 }
 
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter,
-                 const std::string& path, const std::string& logName,
-                 IPressConversion* conversion) {
+                 const std::string& path, const std::string& logName, IPressConversion* conversion,
+                 IExactSolver* ranging) {
   TFileRun run;
   run.file = file;
   run.path = FullPath(path.empty() ? file : path);
@@ -96,11 +97,33 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
   }
   run.panel = std::move(panel.lines);
   run.warnings = ReadWarnings(report);
-  if (exact != nullptr) {
-    TExactReply reply = exact->Solve(ExactRequestAfterRun(run.path, run.state.get()));
-    if (reply.readable) run.exact = std::move(reply);
-  }
+  if (conversion == nullptr) AskExact(run, run.path, exact, ranging);
   return run;
+}
+
+void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact,
+              IExactSolver* ranging) {
+  if (exact != nullptr) {
+    TExactReply reply = exact->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
+    if (reply.readable) run.exact = std::move(reply);
+    return;
+  }
+  if (ranging == nullptr || FloatOutcome(run) != TRunOutcome::Optimal) return;
+  std::string failure;
+  try {
+    TExactReply reply = ranging->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
+    if (reply.readable && reply.errorText.empty()) {
+      run.ranging = std::move(reply.ranging);
+      return;
+    }
+    failure = reply.errorText;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  run.warnings.push_back("keine Sensitivitätsanalyse" +
+                         (failure.empty() ? std::string() : ": " + failure));
 }
 
 std::string ErrorDetail(const TFileRun& run) {
@@ -122,10 +145,10 @@ TRunOutcome FloatOutcome(const TFileRun& run) {
 }
 
 void AddRanging(nlohmann::ordered_json& report, const TFileRun& run) {
-  if (FloatOutcome(run) != TRunOutcome::Optimal || !run.exact || !run.exact->ranging.present) {
-    return;
-  }
-  report["ranging"] = RangingJson(run.exact->ranging);
+  if (FloatOutcome(run) != TRunOutcome::Optimal) return;
+  const TExactRanging* ranging = run.exact ? &run.exact->ranging : nullptr;
+  if (ranging == nullptr && run.ranging) ranging = &*run.ranging;
+  if (ranging != nullptr && ranging->present) report["ranging"] = RangingJson(*ranging);
 }
 
 nlohmann::ordered_json JsonReport(const TFileRun& run) {

@@ -26,6 +26,9 @@ struct TFileRun {
   std::string errorKind;             // then the error's kind (ErrorKind)
   TZeroedPtr<TWorkspace> state;      // the final workspace of a completed run
   std::optional<TExactReply> exact;  // asked for, and the file reads as a problem
+  // Without the exact answer: the sensitivity analysis alone, when asked for and the run ended
+  // optimal (TExactRanging::present false when the exact answer is not an optimum).
+  std::optional<TExactRanging> ranging;
   // A malformed number that ended the run: where it stands (from 1) and the token as read.
   long errorLine = 0;  // 0: the error was not a malformed number
   long errorColumn = 0;
@@ -43,15 +46,24 @@ struct TFileRun {
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
 // acceptance test does not pass (RunStartCommand); then, when `exact` is given, the exact answer
-// through it, started from the run's final basis when the run completed. Never throws an error
-// of the run: it is kept in errorText. A `path` that is not empty is the file to read in its
-// place (standard input's copy); a `logName` that is not empty the run log's name instead of
-// <path>.out. A `conversion` is the press's way from the chosen file to the problem file it
-// reads (RunStartCommand).
+// through it, started from the run's final basis when the run completed; else, when `ranging`
+// is given and the run ended optimal, the sensitivity analysis alone through it (AskExact). Never
+// throws an error of the run: it is kept in errorText. A `path` that is not empty is the file to
+// read in its place (standard input's copy); a `logName` that is not empty the run log's name
+// instead of <path>.out. A `conversion` is the press's way from the chosen file to the problem file
+// it reads (RunStartCommand).
 //   throws  what exact->Solve throws
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr,
                  const std::string& path = {}, const std::string& logName = {},
-                 IPressConversion* conversion = nullptr);
+                 IPressConversion* conversion = nullptr, IExactSolver* ranging = nullptr);
+
+// After the run of `run` on `problemFile` (the file in the tool's own format that it read):
+// the exact answer through `exact` (run.exact), or, without it, when the run ended optimal, the
+// sensitivity analysis through `ranging` (run.ranging; a solver that asks for it). An answer
+// that gives none (the exact module is missing, the file no longer reads) leaves a warning.
+//   throws  what exact->Solve throws; std::bad_alloc
+void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact,
+              IExactSolver* ranging);
 
 TRunOutcome FloatOutcome(const TFileRun& run);
 
@@ -61,7 +73,8 @@ TRunOutcome FloatOutcome(const TFileRun& run);
 nlohmann::ordered_json JsonReport(const TFileRun& run);
 
 // Adds "ranging" to `report`: the exact sensitivity analysis, when the run ended optimal and
-// the exact answer holds one (an optimum too, asked for with TExactRequest::ranging).
+// the exact answer, or the analysis asked for alone, holds one (asked for with
+// TExactRequest::ranging, and the exact answer an optimum too).
 void AddRanging(nlohmann::ordered_json& report, const TFileRun& run);
 
 // `bytes` in printable ASCII: a byte outside 0x20..0x7E as \xHH, a backslash as two.

@@ -145,8 +145,8 @@ TProblemFormat FormatOfArgument(const std::string& file, std::optional<TProblemF
 }
 
 TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSolver* exact,
-                        IExactSolver* arbiter, const std::string& path,
-                        const std::string& logName) {
+                        IExactSolver* arbiter, const std::string& path, const std::string& logName,
+                        IExactSolver* ranging) {
   TPlacedPress press(format);
   TFileRun run = RunFile(file, nullptr, arbiter, path, logName, &press);
   nlohmann::ordered_json& general = run.general.emplace(nlohmann::ordered_json::object());
@@ -156,10 +156,7 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
   }
   const std::string& converted = press.Press().ConvertedFile();
   if (converted.empty()) return run;  // refused before the run: nothing more to answer
-  if (exact != nullptr) {
-    TExactReply reply = exact->Solve(ExactRequestAfterRun(converted, run.state.get()));
-    if (reply.readable) run.exact = std::move(reply);
-  }
+  AskExact(run, converted, exact, ranging);
   std::optional<TGeneralAnswer> answer;
   if (run.errorText.empty()) {
     answer =

@@ -46,14 +46,15 @@ constexpr const char* Help =
     "\n"
     "Optionen:\n"
     "  --json         je Datei ein JSON-Objekt in einer Zeile (JSON Lines) statt der\n"
-    "                 Zeilen des Ausgabefensters\n"
+    "                 Zeilen des Ausgabefensters; bei einem Optimum mit der exakten\n"
+    "                 Sensitivitätsanalyse im Feld \"ranging\" (Bereiche der Kosten und\n"
+    "                 rechten Seiten)\n"
     "  --exact        das Ergebnis zusätzlich exakt in rationaler Arithmetik bestimmen\n"
     "                 und mit seinem geprüften Zertifikat ausgeben\n"
-    "  --ranging      wie --exact, dazu mit --json die exakte Sensitivitätsanalyse des\n"
-    "                 Optimums im Feld \"ranging\" (Bereiche der Kosten und rechten Seiten)\n"
+    "  --ranging      wie --exact (aus früheren Versionen)\n"
     "  --report DIR   je Datei einen Bericht DIR/NAME.html (Problem, Ergebnis mit\n"
     "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild, jede Iteration\n"
-    "                 mit ihrem Tableau); wie --ranging\n"
+    "                 mit ihrem Tableau); wie --exact\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
     "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
     "  --format own|lp|mps\n"
@@ -88,7 +89,8 @@ struct TGeneralOptions {
 struct TOptions {
   bool json = false;
   bool exact = false;
-  bool ranging = false;      // --ranging: the exact answer with its sensitivity analysis
+  bool ranging = false;      // --report: the exact answer with its sensitivity analysis (also
+                             // --ranging, now the same as --exact)
   std::string reportFolder;  // --report: the folder of the HTML reports; empty: none
   std::string logFolder;     // --log-dir: the folder of the run logs; empty: next to each file
   std::vector<std::string> files;
@@ -148,9 +150,10 @@ class TStdinCopy {
 // One argument's run: "-" reads standard input, with no run log unless a folder for the run
 // logs is given (then "stdin.out" there); a file's run log goes into that folder as NAME.out.
 // `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
-// which reads the file again.
+// which reads the file again. `exact` gives the exact answer, else `ranging` the sensitivity
+// analysis of an optimum alone (RunFile).
 TFileRun RunArgument(const std::string& file, const std::string& logFolder, const TStdinCopy* copy,
-                     IExactSolver* exact, IExactSolver* arbiter,
+                     IExactSolver* exact, IExactSolver* arbiter, IExactSolver* ranging,
                      std::optional<TProblemFormat> format) {
   const TProblemFormat read = FormatOfArgument(file, format);
   if (copy != nullptr) {
@@ -165,16 +168,18 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
     }
     const std::string logName = logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out";
     if (read != TProblemFormat::Own) {
-      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName);
+      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName, ranging);
     }
-    return RunFile(file, exact, arbiter, copy->Path(), logName);
+    return RunFile(file, exact, arbiter, copy->Path(), logName, nullptr, ranging);
   }
   const std::string logName =
       logFolder.empty()
           ? std::string()
           : logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
-  if (read != TProblemFormat::Own) return RunGeneralFile(file, read, exact, arbiter, {}, logName);
-  return RunFile(file, exact, arbiter, {}, logName);
+  if (read != TProblemFormat::Own) {
+    return RunGeneralFile(file, read, exact, arbiter, {}, logName, ranging);
+  }
+  return RunFile(file, exact, arbiter, {}, logName, nullptr, ranging);
 }
 
 // The exact answer through `inner`, with the sensitivity analysis asked for as well; for a
@@ -428,8 +433,11 @@ int main(int argc, char* argv[]) {
   const bool severalFiles = options.files.size() > 1;
   TModuleExactSolver exactModule;
   TRangingSolver rangingModule(exactModule);
+  // The JSON report holds the sensitivity analysis of every optimum: with the exact answer
+  // when that is asked for, else alone.
   IExactSolver& exactSolver =
-      options.ranging ? static_cast<IExactSolver&>(rangingModule) : exactModule;
+      options.ranging || options.json ? static_cast<IExactSolver&>(rangingModule) : exactModule;
+  IExactSolver* rangingAlone = options.json && !options.exact ? &rangingModule : nullptr;
   int status = 0;
   for (const std::string& file : options.files) {
     // A run log older than this (a run that ended before writing one) is not this run's.
@@ -439,9 +447,9 @@ int main(int argc, char* argv[]) {
     }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
-    const TFileRun run =
-        RunArgument(file, options.logFolder, stdinCopy.get(),
-                    options.exact ? &exactSolver : nullptr, &exactModule, options.general.format);
+    const TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
+                                     options.exact ? &exactSolver : nullptr, &exactModule,
+                                     rangingAlone, options.general.format);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced

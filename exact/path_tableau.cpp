@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "exact/basis_reduction.h"
 #include "exact/rational_rounding.h"
 
 namespace {
 
-using TMatrix = std::vector<std::vector<mpq_class>>;
+using TMatrix = TRationalMatrix;
 
 TExactValue Value(const mpq_class& value) { return {value.get_str(), NearestLongDouble(value)}; }
 
@@ -63,52 +64,41 @@ TExactTableau PathTableau(const TExactProblem& problem, const TExactPathStep& st
     if (basic[static_cast<std::size_t>(column - 1)]) return tableau;
     basic[static_cast<std::size_t>(column - 1)] = true;
   }
-  // Gauss-Jordan on [B | A | b]: the right part becomes B^-1 A | B^-1 b.
-  TMatrix work(m, std::vector<mpq_class>(m + columns + 1));
+  // [A | b] brought to the basis: B^-1 A | B^-1 b.
+  TMatrix rows(m);
   for (std::size_t i = 0; i < m; ++i) {
-    for (std::size_t k = 0; k < m; ++k) {
-      work[i][k] = system.A[i][static_cast<std::size_t>(step.basis[k] - 1)];
-    }
-    for (std::size_t j = 0; j < columns; ++j) work[i][m + j] = system.A[i][j];
-    work[i][m + columns] = system.b[i];
+    rows[i] = system.A[i];
+    rows[i].push_back(system.b[i]);
   }
-  for (std::size_t k = 0; k < m; ++k) {
-    std::size_t pivot = k;
-    while (pivot < m && work[pivot][k] == 0) ++pivot;
-    if (pivot == m) return tableau;  // singular
-    std::swap(work[pivot], work[k]);
-    const mpq_class scale = work[k][k];
-    for (mpq_class& entry : work[k]) entry /= scale;
-    for (std::size_t i = 0; i < m; ++i) {
-      if (i == k || work[i][k] == 0) continue;
-      const mpq_class factor = work[i][k];
-      for (std::size_t l = k; l < work[i].size(); ++l) work[i][l] -= factor * work[k][l];
-    }
-  }
+  std::vector<std::size_t> columnsOfBasis;
+  for (const int column : step.basis)
+    columnsOfBasis.push_back(static_cast<std::size_t>(column - 1));
+  TMatrix work;
+  if (!ReduceToBasis(rows, columnsOfBasis, work)) return tableau;  // singular
   // Row k of the result belongs to basis position k: B^-1 B = I puts it there already.
   mpq_class objective = 0;
   std::vector<mpq_class> reduced = system.c;
   for (std::size_t k = 0; k < m; ++k) {
     const mpq_class& cost = system.c[static_cast<std::size_t>(step.basis[k] - 1)];
-    objective += cost * work[k][m + columns];
-    for (std::size_t j = 0; j < columns; ++j) reduced[j] -= cost * work[k][m + j];
+    objective += cost * work[k][columns];
+    for (std::size_t j = 0; j < columns; ++j) reduced[j] -= cost * work[k][j];
   }
   tableau.valid = true;
   for (std::size_t k = 0; k < m; ++k) {
     std::vector<TExactValue> row;
     row.reserve(columns);
-    for (std::size_t j = 0; j < columns; ++j) row.push_back(Value(work[k][m + j]));
+    for (std::size_t j = 0; j < columns; ++j) row.push_back(Value(work[k][j]));
     tableau.rows.push_back(std::move(row));
-    tableau.values.push_back(Value(work[k][m + columns]));
+    tableau.values.push_back(Value(work[k][columns]));
   }
   for (std::size_t j = 0; j < columns; ++j) {
     tableau.reducedCosts.push_back(basic[j] ? TExactValue{"0", 0} : Value(reduced[j]));
   }
   tableau.objective = Value(objective);
   if (step.entering >= 1 && static_cast<std::size_t>(step.entering) <= columns) {
-    const auto q = m + static_cast<std::size_t>(step.entering - 1);
+    const auto q = static_cast<std::size_t>(step.entering - 1);
     for (std::size_t k = 0; k < m; ++k) {
-      tableau.ratios.push_back(work[k][q] > 0 ? Value(work[k][m + columns] / work[k][q])
+      tableau.ratios.push_back(work[k][q] > 0 ? Value(work[k][columns] / work[k][q])
                                               : TExactValue{});
     }
   }

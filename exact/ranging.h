@@ -8,8 +8,9 @@
 // At a degenerate optimum (a basic variable at 0) a right-hand side's range can end at b(i)
 // itself: moving b(i) that way, the basis turns infeasible at once and the dual y(i) of the
 // basis is no longer the rate at which the optimum changes. The rates on the two sides (the
-// one-sided prices) are then the least and the greatest y(i) over all optimal dual solutions,
-// found here by two exact solves over the set of optimal duals.
+// one-sided prices) are then the least and the greatest y(i) over all optimal dual solutions:
+// the duals of the bases that dual simplex exchanges in the rows at 0 reach from the optimal
+// basis, one for each side.
 
 #include <gmpxx.h>
 

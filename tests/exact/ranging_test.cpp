@@ -263,6 +263,137 @@ TEST(RangingResolveTest, EveryEndOfTheHandCasesAndOfRandomProblemsHolds) {
   }
 }
 
+// The least (upwards false) or greatest (upwards true) y(i) over the optimal duals of `p`, as an
+// LP of its own: A^T y <= c, b.y = z over y = u - w and slacks s. False when unbounded (no
+// feasible point on that side of b(i)).
+bool ExtremeDualByLp(const TExactProblem& p, const mpq_class& optimum, std::size_t row,
+                     bool upwards, mpq_class& extreme) {
+  const auto m = static_cast<std::size_t>(p.m);
+  const auto n = static_cast<std::size_t>(p.n);
+  TExactProblem dual;
+  dual.m = p.n + 1;
+  dual.n = 2 * p.m + p.n;
+  dual.A.assign(n + 1, std::vector<mpq_class>(2 * m + n));
+  dual.b.assign(n + 1, mpq_class(0));
+  dual.c.assign(2 * m + n, mpq_class(0));
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t i = 0; i < m; ++i) {
+      dual.A[j][i] = p.A[i][j];
+      dual.A[j][m + i] = -p.A[i][j];
+    }
+    dual.A[j][2 * m + j] = 1;
+    dual.b[j] = p.c[j];
+  }
+  for (std::size_t i = 0; i < m; ++i) {
+    dual.A[n][i] = p.b[i];
+    dual.A[n][m + i] = -p.b[i];
+  }
+  dual.b[n] = optimum;
+  dual.c[row] = upwards ? -1 : 1;
+  dual.c[m + row] = upwards ? 1 : -1;
+  const TExactAnswer answer = SolveExact(dual, nullptr);
+  EXPECT_NE(answer.status, TExactStatus::Infeasible);
+  if (answer.status != TExactStatus::Optimal) return false;
+  extreme = upwards ? mpq_class(-answer.objective) : answer.objective;
+  return true;
+}
+
+// A random optimum that is degenerate on purpose, built from its answer like the non-degenerate
+// ones: basic values and reduced costs off the basis are 0 as often as not (ties in every ratio
+// test), and now and then one more equation is the sum of two others, its artificial column
+// basic at 0.
+TBuilt RandomDegenerate(std::mt19937& random) {
+  std::uniform_int_distribution<int> coefficient(-3, 3);
+  std::uniform_int_distribution<int> small(0, 3);
+  for (;;) {
+    TBuilt built;
+    TExactProblem& p = built.problem;
+    const int rows = std::uniform_int_distribution<int>(2, 7)(random);
+    const bool redundant = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+    p.m = rows + (redundant ? 1 : 0);
+    p.n = rows + std::uniform_int_distribution<int>(2, 7)(random);
+    const auto m = static_cast<std::size_t>(p.m);
+    const auto n = static_cast<std::size_t>(p.n);
+    p.A.assign(m, std::vector<mpq_class>(n));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i) {
+      for (mpq_class& entry : p.A[i]) entry = coefficient(random);
+    }
+    std::vector<int> columns(n);
+    for (std::size_t j = 0; j < n; ++j) columns[j] = static_cast<int>(j) + 1;
+    std::shuffle(columns.begin(), columns.end(), random);
+    built.basis.assign(columns.begin(), columns.begin() + rows);
+    std::vector<mpq_class> x(n, mpq_class(0));
+    for (const int column : built.basis) x[static_cast<std::size_t>(column - 1)] = small(random);
+    std::vector<mpq_class> y(m, mpq_class(0));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i) y[i] = coefficient(random);
+    if (redundant) {
+      for (std::size_t j = 0; j < n; ++j) p.A[m - 1][j] = p.A[0][j] + p.A[1][j];
+      built.basis.push_back(p.n + p.m);
+    }
+    p.b.assign(m, mpq_class(0));
+    p.c.assign(n, mpq_class(0));
+    for (std::size_t j = 0; j < n; ++j) {
+      for (std::size_t i = 0; i < m; ++i) {
+        p.b[i] += p.A[i][j] * x[j];
+        p.c[j] += p.A[i][j] * y[i];
+      }
+      if (std::find(built.basis.begin(), built.basis.end(), static_cast<int>(j) + 1) ==
+          built.basis.end()) {
+        p.c[j] += small(random);
+      }
+    }
+    try {
+      RangeOptimum(p, built.basis);
+    } catch (const std::invalid_argument&) {
+      continue;
+    }
+    return built;
+  }
+}
+
+// The one-sided prices of degenerate optima, found by exchanges from the optimal basis, are
+// the extremes of y(i) over all optimal duals, found by an LP over that set.
+TEST(RangingOneSidedTest, PricesAreTheExtremesOverTheOptimalDuals) {
+  std::mt19937 random(1219);
+  int oneSided = 0;
+  int infinite = 0;
+  int differ = 0;
+  for (int k = 0; k < 300; ++k) {
+    const TBuilt built = RandomDegenerate(random);
+    const TExactProblem& p = built.problem;
+    const TRanging ranging = RangeOptimum(p, built.basis);
+    mpq_class z = 0;
+    for (std::size_t k2 = 0; k2 < built.basis.size(); ++k2) {
+      const auto column = static_cast<std::size_t>(built.basis[k2]);
+      if (column <= static_cast<std::size_t>(p.n)) z += p.c[column - 1] * ranging.values[k2];
+    }
+    for (std::size_t i = 0; i < ranging.rhs.size(); ++i) {
+      const TRhsRange& range = ranging.rhs[i];
+      if (!range.degenerate) continue;
+      SCOPED_TRACE("problem " + std::to_string(k) + " b" + std::to_string(i + 1));
+      ++oneSided;
+      mpq_class up;
+      mpq_class down;
+      const bool upFinite = ExtremeDualByLp(p, z, i, true, up);
+      const bool downFinite = ExtremeDualByLp(p, z, i, false, down);
+      ASSERT_EQ(range.upFinite, upFinite);
+      ASSERT_EQ(range.downFinite, downFinite);
+      if (upFinite) {
+        EXPECT_EQ(range.up, up);
+      }
+      if (downFinite) {
+        EXPECT_EQ(range.down, down);
+      }
+      if (!upFinite || !downFinite) ++infinite;
+      if (upFinite && downFinite && up != down) ++differ;
+    }
+  }
+  // The table reaches every kind: one-sided prices that differ and infinite ones.
+  EXPECT_GT(oneSided, 100);
+  EXPECT_GT(infinite, 10);
+  EXPECT_GT(differ, 10);
+}
+
 // The problem in CPLEX LP form, variables x1.., equations r1...
 std::string LpText(const TExactProblem& p) {
   const auto terms = [&](const std::vector<mpq_class>& coefficients) {

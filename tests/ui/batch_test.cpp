@@ -210,7 +210,7 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
   EXPECT_EQ(Keys(example),
             (std::vector<std::string>{"file", "status", "m", "n", "objective", "objective_text",
                                       "x", "basis", "iterations", "dropped_equations", "cycling",
-                                      "decided_by", "exact"}));
+                                      "decided_by", "exact", "ranging"}));
   EXPECT_EQ(example["decided_by"], "float");
   EXPECT_EQ(example["file"], "example.txt");
   EXPECT_EQ(example["status"], "optimal");
@@ -348,8 +348,22 @@ TEST(BatchExactTest, TheExactSolverCorrectsWhatTheFloatRunMissed) {
   EXPECT_EQ(objects[1]["exact"]["objective"], "1" + std::string(9800, '0'));
 }
 
+// As simplex-batch asks with --json: the exact answer with its sensitivity analysis.
+class TRangingInProcess final : public IExactSolver {
+ public:
+  TExactReply Solve(const TExactRequest& request) override {
+    TExactRequest ranged = request;
+    ranged.ranging = true;
+    return inner_.Solve(ranged);
+  }
+
+ private:
+  TInProcessExactSolver inner_;
+};
+
 // simplex-batch reaches the exact answer through the module, the cross-check and the benchmarks
-// in process: both ways give the same report, errors and their kinds included.
+// in process: both ways give the same report, errors and their kinds included, with the exact
+// answer and with the sensitivity analysis alone.
 TEST(BatchExactTest, ModuleAndInProcessGiveTheSameReports) {
   const TTempDir dir;
   std::vector<std::string> files;
@@ -364,22 +378,33 @@ TEST(BatchExactTest, ModuleAndInProcessGiveTheSameReports) {
   for (const char* name : {"near.txt", "exact_range.txt", "malformed.txt", "missing.txt"}) {
     files.emplace_back(name);
   }
-  std::vector<std::string> args{"--json", "--exact"};
-  args.insert(args.end(), files.begin(), files.end());
-
-  const TBatchResult result = RunBatch(dir, args);
-
-  const std::vector<TJson> objects = JsonLines(result.out);
-  ASSERT_EQ(objects.size(), files.size()) << result.out;
   TInProcessExactSolver inProcess;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    TJson expected =
-        TJson::parse(JsonReport(RunFile(dir.File(files[k]), &inProcess, &inProcess)).dump());
-    expected["file"] = files[k];
-    EXPECT_EQ(objects[k], expected) << files[k];
+  TRangingInProcess ranging;
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "--json --exact" : "--json");
+    std::vector<std::string> args{"--json"};
+    if (exact) args.emplace_back("--exact");
+    args.insert(args.end(), files.begin(), files.end());
+
+    const TBatchResult result = RunBatch(dir, args);
+
+    const std::vector<TJson> objects = JsonLines(result.out);
+    ASSERT_EQ(objects.size(), files.size()) << result.out;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      const TFileRun run =
+          exact ? RunFile(dir.File(files[k]), &ranging, &inProcess)
+                : RunFile(dir.File(files[k]), nullptr, &inProcess, {}, {}, nullptr, &ranging);
+      TJson expected = TJson::parse(JsonReport(run).dump());
+      expected["file"] = files[k];
+      EXPECT_EQ(objects[k], expected) << files[k];
+    }
+    EXPECT_TRUE(objects[0].contains("ranging"));
+    EXPECT_EQ(objects[5].contains("exact"), exact);
+    if (exact) {
+      EXPECT_EQ(objects[5]["exact"]["kind"], "exact_range");
+    }
+    EXPECT_EQ(objects[6]["kind"], "format");
   }
-  EXPECT_EQ(objects[5]["exact"]["kind"], "exact_range");
-  EXPECT_EQ(objects[6]["kind"], "format");
 }
 
 // Without --json, --exact appends its summary to the panel lines of a confirmed optimum.

@@ -28,8 +28,8 @@ std::vector<TJson> RunJson(const TTempDir& dir, const std::string& args, int& ex
   return objects;
 }
 
-// The ranges of two hand-worked problems (tests/exact/ranging_test.cpp has the working), and
-// none for an empty region or without --ranging.
+// The ranges of two hand-worked problems (tests/exact/ranging_test.cpp has the working), none
+// for an empty region; the same with --json alone, without the exact answer.
 TEST(BatchRangingTest, ReportsTheExactRangesOfAnOptimum) {
   const TTempDir dir;
   // min x1 + x2 with x1 + 2 x2 >= 4, 2 x1 + x2 >= 3: the corner (2/3, 5/3).
@@ -75,11 +75,19 @@ TEST(BatchRangingTest, ReportsTheExactRangesOfAnOptimum) {
   EXPECT_EQ(objects[2]["status"], "infeasible");
   EXPECT_FALSE(objects[2].contains("ranging"));
 
-  // --exact alone asks for no analysis.
-  const std::vector<TJson> plain = RunJson(dir, "--json --exact fractions.txt", exitCode);
-  ASSERT_EQ(plain.size(), 1u);
-  EXPECT_FALSE(plain[0].contains("ranging"));
-  EXPECT_EQ(plain[0]["exact"], fractions["exact"]);
+  // Every JSON report holds the analysis of an optimum; the exact answer only when asked for.
+  const std::vector<TJson> exact = RunJson(dir, "--json --exact fractions.txt", exitCode);
+  ASSERT_EQ(exact.size(), 1u);
+  EXPECT_EQ(exact[0]["exact"], fractions["exact"]);
+  EXPECT_EQ(exact[0]["ranging"], fractions["ranging"]);
+  const std::vector<TJson> plain =
+      RunJson(dir, "--json fractions.txt corner.txt empty.txt", exitCode);
+  EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_FALSE(plain[0].contains("exact"));
+  EXPECT_EQ(plain[0]["ranging"], fractions["ranging"]);
+  EXPECT_EQ(plain[1]["ranging"], objects[1]["ranging"]);
+  EXPECT_FALSE(plain[2].contains("ranging"));
 }
 
 // The tags of `html` nest properly (void elements and "/>" aside); an empty text when they do,
