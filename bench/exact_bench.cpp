@@ -4,7 +4,7 @@
 // integer data in -9..9, feasible and bounded by construction. Then the exact answer alone
 // (solve and check) on the hard families within capacity: Klee-Minty cubes, plain and with
 // scaled data, dense decimal problems and wide-range problems of the cross-check, each cold
-// and warm.
+// and warm. And the exact sensitivity analysis of an optimum.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -14,6 +14,7 @@
 #include "exact/certificate_check.h"
 #include "exact/exact_problem.h"
 #include "exact/exact_solver.h"
+#include "exact/ranging.h"
 #include "run/exact_in_process.h"
 #include "tests/crosscheck/problem_generator.h"
 #include "tests/support/test_files.h"
@@ -94,9 +95,34 @@ void BM_ExactFromPhase1Start(benchmark::State& state) {
   }
 }
 
+// The exact sensitivity analysis of the optimum (every --json report of an optimum asks for
+// it): the basis brought to the problem, the ranges, and the one-sided prices of the
+// right-hand sides whose range ends at b(i) (about half the basic values here are 0).
+void BM_RangeOptimum(benchmark::State& state) {
+  const TTempDir dir("simplex-bench");
+  const std::string file = dir.File("dense.txt");
+  WriteBytes(file, DenseIntegerProblem(static_cast<int>(state.range(0)),
+                                       static_cast<int>(state.range(1)), 7));
+  const TExactProblem problem = ReadExactProblem(file);
+  const TExactAnswer answer = SolveExact(problem, nullptr);
+  if (answer.status != TExactStatus::Optimal) {
+    state.SkipWithError("not an optimum");
+    return;
+  }
+  int oneSided = 0;
+  for (auto _ : state) {
+    const TRanging ranging = RangeOptimum(problem, answer.basis);
+    oneSided = 0;
+    for (const TRhsRange& range : ranging.rhs) oneSided += range.degenerate ? 1 : 0;
+    benchmark::DoNotOptimize(ranging.costs.size());
+  }
+  state.counters["one_sided"] = oneSided;
+}
+
 BENCHMARK(BM_FloatRun)->Args({50, 50})->Args({30, 70})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatAndExactRun)->Args({50, 50})->Args({30, 70})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactFromPhase1Start)->Args({50, 50})->Args({30, 70})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeOptimum)->Args({50, 50})->Args({30, 70})->Unit(benchmark::kMillisecond);
 
 // A decimal text of k * 10^e (k an integer).
 std::string DecimalText(const mpz_class& k, int e) {

@@ -32,31 +32,47 @@ mpz_class CommonDenominator(const TVector& values) {
   return common;
 }
 
-// The problem's coefficients as integers: A times the lcm of all its denominators, so that
-// products with a vector of integers need no fraction.
-struct TIntegerA {
-  mpz_class scale;                           // the lcm of the denominators of A
-  std::vector<std::vector<mpz_class>> rows;  // A(i, j) * scale
-
-  explicit TIntegerA(const TExactProblem& p) : scale(1) {
-    for (const TVector& row : p.A) {
-      for (const mpq_class& a : row)
-        mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), a.get_den_mpz_t());
-    }
-    for (const TVector& row : p.A) {
-      rows.emplace_back();
-      for (const mpq_class& a : row) rows.back().push_back(a.get_num() * (scale / a.get_den()));
-    }
-  }
-};
-
-// v times its common denominator d, as integers.
+// v times a multiple d of its denominators, as integers.
 std::vector<mpz_class> Numerators(const TVector& v, const mpz_class& d) {
   std::vector<mpz_class> integers;
   integers.reserve(v.size());
-  for (const mpq_class& value : v) integers.push_back(value.get_num() * (d / value.get_den()));
+  mpz_class factor;
+  for (const mpq_class& value : v) {
+    if (d == 1) {
+      integers.push_back(value.get_num());
+      continue;
+    }
+    mpz_divexact(factor.get_mpz_t(), d.get_mpz_t(), value.get_den_mpz_t());
+    integers.push_back(value.get_num() * factor);
+  }
   return integers;
 }
+
+// The problem's coefficients as integers: A times the lcm of all its denominators, so that
+// products with a vector of integers need no fraction. A of integers is used as it stands.
+class TIntegerA {
+ public:
+  explicit TIntegerA(const TExactProblem& p) : p_(p), scale_(1) {
+    for (const TVector& row : p.A) {
+      for (const mpq_class& a : row)
+        mpz_lcm(scale_.get_mpz_t(), scale_.get_mpz_t(), a.get_den_mpz_t());
+    }
+    if (scale_ == 1) return;
+    rows_.reserve(p.A.size());
+    for (const TVector& row : p.A) rows_.push_back(Numerators(row, scale_));
+  }
+
+  const mpz_class& Scale() const { return scale_; }
+  // A(i, j) * Scale()
+  const mpz_class& At(std::size_t i, std::size_t j) const {
+    return rows_.empty() ? p_.A[i][j].get_num() : rows_[i][j];
+  }
+
+ private:
+  const TExactProblem& p_;
+  mpz_class scale_;                           // the lcm of the denominators of A
+  std::vector<std::vector<mpz_class>> rows_;  // A(i, j) * scale_ unless that is 1
+};
 
 // A.v as a vector of m values.
 TVector TimesA(const TExactProblem& p, const TVector& v) {
@@ -68,8 +84,8 @@ TVector TimesA(const TExactProblem& p, const TVector& v) {
   for (std::size_t i = 0; i < result.size(); ++i) {
     sum = 0;
     for (std::size_t j = 0; j < integers.size(); ++j)
-      mpz_addmul(sum.get_mpz_t(), a.rows[i][j].get_mpz_t(), integers[j].get_mpz_t());
-    result[i] = mpq_class(sum, a.scale * d);
+      mpz_addmul(sum.get_mpz_t(), a.At(i, j).get_mpz_t(), integers[j].get_mpz_t());
+    result[i] = mpq_class(sum, a.Scale() * d);
     result[i].canonicalize();
   }
   return result;
@@ -85,8 +101,8 @@ TVector TimesATransposed(const TExactProblem& p, const TVector& y) {
   for (std::size_t j = 0; j < result.size(); ++j) {
     sum = 0;
     for (std::size_t i = 0; i < integers.size(); ++i)
-      mpz_addmul(sum.get_mpz_t(), a.rows[i][j].get_mpz_t(), integers[i].get_mpz_t());
-    result[j] = mpq_class(sum, a.scale * d);
+      mpz_addmul(sum.get_mpz_t(), a.At(i, j).get_mpz_t(), integers[i].get_mpz_t());
+    result[j] = mpq_class(sum, a.Scale() * d);
     result[j].canonicalize();
   }
   return result;

@@ -129,6 +129,13 @@ mpq_class ReadExactReal(TTextFileReader& file) {
   }
   if (k != token.size()) RaiseMalformed();
 
+  // An integer of up to 18 digits (most coefficients as people write them) fits a long: no
+  // text conversion, no power of ten, nothing to cancel, far inside the 80-bit range.
+  if (!exponentTooLarge && exponent == fractionDigits && digits.size() <= 18) {
+    long integer = 0;
+    for (const char digit : digits) integer = integer * 10 + (digit - '0');
+    return negative ? -integer : integer;
+  }
   mpz_class numerator(digits.empty() ? std::string("0") : digits, 10);
   if (numerator == 0) return 0;  // the sign of a zero plays no part in exact arithmetic
   if (exponentTooLarge) {

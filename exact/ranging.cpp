@@ -94,13 +94,12 @@ class TOneSidedRate {
       for (std::size_t r = 0; r < rows.size(); ++r) {
         const bool artificial = static_cast<std::size_t>(basic[r]) > n_;
         if (sign(r) >= 0 && !(artificial && sign(r) != 0)) continue;
-        if (leave == rows.size()) {
-          leave = r;
-        } else if (stalled >= StallLimit) {
-          if (basic[r] < basic[leave]) leave = r;
-        } else if (mpz_cmpabs(rows[r][rhs].get_mpz_t(), rows[leave][rhs].get_mpz_t()) > 0) {
-          leave = r;
-        }
+        // Stalled: the smallest basic column; else the largest move.
+        const bool better = leave == rows.size() ||
+                            (stalled >= StallLimit ? basic[r] < basic[leave]
+                                                   : mpz_cmpabs(rows[r][rhs].get_mpz_t(),
+                                                                rows[leave][rhs].get_mpz_t()) > 0);
+        if (better) leave = r;
       }
       if (leave == rows.size()) break;
       const std::vector<mpz_class>& pivotRow = rows[leave];

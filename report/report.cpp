@@ -364,10 +364,12 @@ std::string Coordinate(long double value) {
   return text;
 }
 
+// An axis label: the value to three significant digits, with the decimal comma of the page's
+// other numbers.
 std::string Tick(long double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3Lg", value);  // axis labels
-  return text;
+  if (value == 0 || !std::isfinite(value)) return Decimal(value);
+  const long double scale = std::pow(10.0L, 2 - std::floor(std::log10(std::fabs(value))));
+  return Decimal(std::round(value * scale) / scale);
 }
 
 // The colours of the picture, each with at least 3:1 contrast to the white page and to the

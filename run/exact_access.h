@@ -13,7 +13,8 @@
 class IExactSolver {
  public:
   virtual ~IExactSolver() = default;
-  // The exact answer for `request` (SolveExactly).
+  // The exact answer for `request` (SolveExactly). The window asks from two threads at once
+  // (a press, and the building of a report): an implementation keeps no state between calls.
   //   throws  std::bad_alloc; EExactModuleMissing when served by a module that cannot be loaded
   virtual TExactReply Solve(const TExactRequest& request) = 0;
 };

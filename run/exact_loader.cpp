@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -126,14 +127,14 @@ std::vector<int> FlatPath(const std::vector<TExactPathStep>& path) {
   return flat;
 }
 
-}  // namespace
-
-EExactModuleMissing::EExactModuleMissing(const std::string& what)
-    : EError("Die exakte Arithmetik ist nicht verfügbar: " + what) {}
-
-void LoadExactModule() {
+// The module, loaded by the first caller; a caller that comes while it loads waits for it. The
+// window asks from its GUI thread (a press) and from the thread that builds a report at once.
+//   throws  EExactModuleMissing
+TModule LoadedModule() {
+  static std::mutex loading;
+  const std::lock_guard<std::mutex> lock(loading);
   TModule& module = Module();
-  if (module.solve != nullptr) return;
+  if (module.solve != nullptr) return module;
   const std::string folder = ProgramFolder();
   if (folder.empty()) throw EExactModuleMissing("der Programmordner ist unbekannt");
   const std::string installed = folder + SIMPLEX_EXACT_MODULE_DIR "/" + ModuleName;
@@ -153,11 +154,19 @@ void LoadExactModule() {
     module = TModule{};
     throw EExactModuleMissing(ModuleName + std::string(": Einsprungpunkt fehlt"));
   }
+  return module;
 }
 
+}  // namespace
+
+EExactModuleMissing::EExactModuleMissing(const std::string& what)
+    : EError("Die exakte Arithmetik ist nicht verfügbar: " + what) {}
+
+void LoadExactModule() { LoadedModule(); }
+
 TExactReply TModuleExactSolver::Solve(const TExactRequest& request) {
-  LoadExactModule();
-  const TModule& module = Module();
+  // The module keeps no state between calls: calls from several threads run side by side.
+  const TModule module = LoadedModule();
   const std::vector<int> iterations = FlatPath(request.iterations);
   const TExactModuleRequest moduleRequest{request.path.c_str(),
                                           static_cast<int>(request.floatOutcome),

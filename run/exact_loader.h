@@ -20,7 +20,8 @@ class EExactModuleMissing : public EError {
 //   throws  EExactModuleMissing
 void LoadExactModule();
 
-// The exact answer through the module, loaded on the first call.
+// The exact answer through the module, loaded on the first call; calls from several threads
+// run side by side (the module is loaded once).
 class TModuleExactSolver final : public IExactSolver {
  public:
   //   throws  EExactModuleMissing, std::bad_alloc

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "general/general_run.h"
 #include "report/report.h"
 #include "run/exact_access.h"
 #include "run/general_press.h"
@@ -15,6 +16,14 @@
 // its first 20000 bytes), with the answer as written in `answer` (German lines).
 TReportOriginal ReportOriginalOf(const TGeneralPress& press, const std::string& path,
                                  const std::vector<std::string>& answer);
+
+// The final state of a press on an LP or MPS file, as the answer in the terms as written takes
+// it.
+TGeneralFloatRun GeneralFloatRunOf(const TWorkspace& completed);
+
+// The lines of the answer as written that a report shows: the float answer's lines, then the
+// exact optimum (objective and variables) when one was found and checked.
+std::vector<std::string> ReportAnswerLines(const TGeneralAnswer& answer);
 
 // `request` as a report asks it: with the sensitivity analysis, and with the tableaux of the
 // iterations in `runLog` when the problem is small enough to show them in fractions.

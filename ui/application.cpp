@@ -127,6 +127,8 @@ void RunEventHandler(QWidget* window, const std::function<void()>& handler) {
   }
 }
 
+bool EventHandlerRunning() { return handlerRunning; }
+
 void CancelRunningHandler() {
   if (handlerRunning) {
     handlerCancelled = true;

@@ -41,6 +41,9 @@ void ShowErrorBox(QWidget* window, const std::string& message);
 // waits until the handler has ended.
 void RunEventHandler(QWidget* window, const std::function<void()>& handler);
 
+// Whether an event handler runs now (RunEventHandler).
+bool EventHandlerRunning();
+
 // The window was closed: a running handler ends at its next pulse, with its run log closed
 // holding what was written, and no error box follows. Does nothing when no handler runs.
 void CancelRunningHandler();

@@ -13,6 +13,7 @@
 
 #include "ui/application.h"
 #include "ui/main_form.h"
+#include "ui/report_job.h"
 
 namespace {
 
@@ -54,6 +55,22 @@ void UsageError(const char* message, const char* arg) {
   std::fprintf(stderr, "simplex: %s %s\n", message, arg);
   std::fputs(Usage, stderr);
   std::fputs("Mehr zeigt „simplex --help“.\n", stderr);
+}
+
+// Shows the window and runs the event loop until the window closes; returns the loop's exit
+// code. The window is gone on return, and with it the converted problem file of its last press.
+int RunWindow(const QString& problemFile) {
+  TForm1 Form1;
+  Form1.show();
+  // The command line's problem file runs once the window is shown and the loop runs.
+  QTimer firstRun;
+  firstRun.setSingleShot(true);
+  QObject::connect(&firstRun, &QTimer::timeout, &Form1,
+                   [&Form1, &problemFile] { Form1.RunProblemFile(problemFile); });
+  if (!problemFile.isEmpty()) {
+    firstRun.start(0);
+  }
+  return QApplication::exec();
 }
 
 }  // namespace
@@ -103,15 +120,9 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_NUMERIC, "C");
   // The file dialog and the error box come from Qt: they speak the user's language too.
   InstallQtTranslations();
-  TForm1 Form1;
-  Form1.show();
-  // The command line's problem file runs once the window is shown and the loop runs.
-  QTimer firstRun;
-  firstRun.setSingleShot(true);
-  QObject::connect(&firstRun, &QTimer::timeout, &Form1,
-                   [&Form1, &problemFile] { Form1.RunProblemFile(problemFile); });
-  if (!problemFile.isEmpty()) {
-    firstRun.start(0);
-  }
-  return QApplication::exec();
+  const int code = RunWindow(problemFile);
+  // A report page still being built when the window closed: its thread is left running, and
+  // the program ends at once instead of tearing down what that thread may still use.
+  EndIfReportJobsRun(code);
+  return code;
 }

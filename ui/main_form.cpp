@@ -17,22 +17,26 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "platform/zeroed_storage.h"
 #include "report/run_log.h"
 #include "run/exact_loader.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
-#include "run/press_report.h"
 #include "run/start_command.h"
 #include "ui/application.h"
+#include "ui/report_job.h"
 #include "ui/window_services.h"
 
 namespace {
@@ -117,7 +121,23 @@ QPoint FittedPosition(const QRect& available) {
   return {std::max(left, available.left()), std::max(top, available.top())};
 }
 
+// How often the window looks whether the report page being built is done.
+constexpr int ReportPollPeriod = 50;  // milliseconds
+
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
+
+// Writes `html` as the report page of `chosen` (<chosen>.html) and returns its name.
+//   throws  EInOutError when it cannot be written
+std::string WriteReport(const std::string& chosen, const std::string& html) {
+  std::string name = chosen + ".html";
+  errno = 0;
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  const int failure = errno != 0 ? errno : EIO;
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) throw EInOutError(failure);
+  return name;
+}
 
 // The dialog of a press, remembering the file it chose.
 class TRecordingChooser final : public IFileChooser {
@@ -179,7 +199,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1->setPlainText(QString::fromUtf8(Instructions));
 
   dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(this);
-  exactSolver = std::make_unique<TModuleExactSolver>();
+  exactSolver = std::make_shared<TModuleExactSolver>();
 
   setTabOrder(ausgabeMemo, Button1);
   setTabOrder(Button1, Memo1);
@@ -191,6 +211,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ausgabeMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ausgabeMemo, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ShowPanelMenu(at); });
+  reportPoll_ = new QTimer(this);
+  reportPoll_->setInterval(ReportPollPeriod);
+  connect(reportPoll_, &QTimer::timeout, this, [this] { PollReport(); });
 
   ReadDecimalSeparator();
 }
@@ -230,37 +253,48 @@ std::string TForm1::LastRunLog() const {
   return lastRun_.chosen.empty() ? std::string() : lastRun_.chosen + ".out";
 }
 
-std::string TForm1::ReportOfLastRun() {
-  if (lastRun_.chosen.empty()) return {};
-  const std::string html =
-      PressReportHtml(lastRun_.chosen, lastRun_.completed ? lastRun_.state.get() : nullptr,
-                      lastRun_.errorText, lastRun_.runLog, *lastRun_.press, *exactSolver);
-  std::string name = lastRun_.chosen + ".html";
-  errno = 0;
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
-  const int failure = errno != 0 ? errno : EIO;
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) throw EInOutError(failure);
-  return name;
+bool TForm1::StartReportOfLastRun() {
+  if (lastRun_.chosen.empty() || ReportBuilding()) return false;
+  TReportInputs inputs;
+  inputs.chosen = lastRun_.chosen;
+  if (lastRun_.completed) inputs.completed = lastRun_.state;
+  inputs.errorText = lastRun_.errorText;
+  inputs.runLog = lastRun_.runLog;
+  inputs.press = lastRun_.press;
+  inputs.exact = exactSolver;
+  reportJob_ = std::make_unique<TReportJob>(std::move(inputs));
+  reportChosen_ = lastRun_.chosen;
+  reportPoll_->start();
+  return true;
+}
+
+void TForm1::PollReport() {
+  if (reportJob_ == nullptr || !reportJob_->Finished()) return;
+  // While a handler runs (a press), the page waits for its end.
+  if (EventHandlerRunning()) return;
+  reportPoll_->stop();
+  const std::unique_ptr<TReportJob> job = std::move(reportJob_);
+  const std::string chosen = std::move(reportChosen_);
+  RunEventHandler(this, [this, &job, &chosen] {
+    const std::string name = WriteReport(chosen, job->Page());
+    openUrl(QUrl::fromLocalFile(QFile::decodeName(name.c_str())));
+  });
 }
 
 void TForm1::ShowPanelMenu(const QPoint& at) {
   const std::unique_ptr<QMenu> menu(ausgabeMemo->createStandardContextMenu(at));
   menu->addSeparator();
-  QAction* report = menu->addAction(QStringLiteral("Bericht im Browser öffnen"));
+  // While a page is being built, its entry says so and cannot start another.
+  QAction* report = menu->addAction(ReportBuilding() ? QStringLiteral("Bericht wird erstellt …")
+                                                     : QStringLiteral("Bericht im Browser öffnen"));
   report->setObjectName(QStringLiteral("berichtOeffnen"));
-  report->setEnabled(!lastRun_.chosen.empty());
+  report->setEnabled(!lastRun_.chosen.empty() && !ReportBuilding());
   QAction* log = menu->addAction(QStringLiteral("Protokoll öffnen"));
   log->setObjectName(QStringLiteral("protokollOeffnen"));
   const QString logName = QFile::decodeName(LastRunLog().c_str());
   log->setEnabled(!logName.isEmpty() && QFileInfo::exists(logName));
-  connect(report, &QAction::triggered, this, [this] {
-    RunEventHandler(this, [this] {
-      const std::string name = ReportOfLastRun();
-      if (!name.empty()) openUrl(QUrl::fromLocalFile(QFile::decodeName(name.c_str())));
-    });
-  });
+  connect(report, &QAction::triggered, this,
+          [this] { RunEventHandler(this, [this] { StartReportOfLastRun(); }); });
   connect(log, &QAction::triggered, this,
           [this, logName] { openUrl(QUrl::fromLocalFile(logName)); });
   menu->exec(ausgabeMemo->mapToGlobal(at));
@@ -298,6 +332,9 @@ void TForm1::FitOuterSize() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   CancelRunningHandler();
+  // A page still being built is no longer wanted: its thread runs out on its own.
+  reportPoll_->stop();
+  reportJob_.reset();
   QWidget::closeEvent(event);
 }
 

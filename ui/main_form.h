@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/output_panel.h"
-#include "platform/zeroed_storage.h"
 #include "solver/workspace.h"
 
 class IExactSolver;
@@ -18,6 +17,8 @@ class TGeneralPress;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class TReportJob;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -32,8 +33,8 @@ class TForm1 : public QWidget {
   // The open-file dialog (Qt's file dialog); a test puts its double here.
   std::unique_ptr<IFileChooser> dlg_DateiOeffnen;
   // The way of the Start command to the exact answer: the exact module, loaded on first use; a
-  // test may put another here.
-  std::unique_ptr<IExactSolver> exactSolver;
+  // test may put another here. A report being built shares it.
+  std::shared_ptr<IExactSolver> exactSolver;
   QPlainTextEdit* Memo1;  // the instructions
   QLabel* Label1;         // the title label
 
@@ -42,14 +43,18 @@ class TForm1 : public QWidget {
   void RunProblemFile(const QString& path);
 
   // The output panel's context menu beyond the text box's own entries: "Bericht im Browser
-  // öffnen" writes the report of the last run next to its run log (ReportOfLastRun) and opens
-  // it, "Protokoll öffnen" opens the run log; both through `openUrl`, the desktop's browser or
-  // viewer (a test may put another here).
+  // öffnen" builds the report of the last run (StartReportOfLastRun) and opens it, "Protokoll
+  // öffnen" opens the run log; both through `openUrl`, the desktop's browser or viewer (a test
+  // may put another here).
   std::function<bool(const QUrl&)> openUrl;
-  // Writes the report page of the last press that chose a file as <file>.html next to its run
-  // log and returns its name; empty when no press chose a file.
-  //   throws  EInOutError when it cannot be written; what the exact solver throws
-  std::string ReportOfLastRun();
+  // Starts building the report page of the last press that chose a file, on a thread of its own
+  // from that press's inputs as they are now; the window stays usable meanwhile, a new press
+  // included. Once built, the page is written as <file>.html next to the run log and opened;
+  // an error (the page cannot be written, the exact answer failed) shows in the error box.
+  // False, and nothing starts, when no press chose a file or a page is being built.
+  bool StartReportOfLastRun();
+  // Whether a report page is being built.
+  bool ReportBuilding() const { return reportJob_ != nullptr; }
   // The run log of the last press that chose a file; empty when none did.
   std::string LastRunLog() const;
 
@@ -70,17 +75,23 @@ class TForm1 : public QWidget {
   // One press on `chooser`, remembered for the report.
   void RunPress(IFileChooser& chooser);
   void ShowPanelMenu(const QPoint& at);
+  // Looks whether the page being built is done; then writes and opens it.
+  void PollReport();
 
   // The last press that chose a file: the file, its final workspace (a press that ran to its
   // end) or its error's text, and its conversion (kept alive: an LP file's converted problem
   // lives with it).
   struct TLastRun {
     std::string chosen;
-    TZeroedPtr<TWorkspace> state;
+    std::shared_ptr<const TWorkspace> state;
     bool completed = false;
     std::string errorText;
     std::string runLog;  // its text as the press left it; empty: none was written
-    std::unique_ptr<TGeneralPress> press;
+    std::shared_ptr<const TGeneralPress> press;
   };
   TLastRun lastRun_;
+  // The report being built, the file it is of, and the timer that looks for its end.
+  std::unique_ptr<TReportJob> reportJob_;
+  std::string reportChosen_;
+  QTimer* reportPoll_;
 };

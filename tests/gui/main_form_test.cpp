@@ -4,13 +4,16 @@
 #include "ui/main_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -19,15 +22,20 @@
 #include <QToolTip>
 #include <QtTest>
 #include <cfenv>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "run/exact_in_process.h"
+#include "run/exact_loader.h"
 #include "tests/gui/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "ui/application.h"
+#include "ui/report_job.h"
 #include "ui/window_services.h"
 
 namespace {
@@ -41,6 +49,60 @@ struct TShownBox {
 QStringList PanelLines(const QPlainTextEdit& panel) {
   return panel.toPlainText().split(QLatin1Char('\n'));
 }
+
+// Chooses `action` in the menu that the right button opens on `form`'s panel; false when the
+// menu has no such entry or it is disabled. `text` receives the entry's text.
+bool ChooseInPanelMenu(TForm1& form, const char* action, QString* text = nullptr) {
+  bool found = false;
+  QTimer::singleShot(0, [&found, action, text] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    QAction* entry = menu->findChild<QAction*>(QString::fromLatin1(action));
+    found = entry != nullptr && entry->isEnabled();
+    if (entry != nullptr && text != nullptr) *text = entry->text();
+    if (found) entry->trigger();
+    menu->close();
+  });
+  emit form.ausgabeMemo->customContextMenuRequested(QPoint(20, 20));
+  return found;
+}
+
+// The exact answer in process, except that the requests of a report (those asking for the
+// sensitivity analysis) wait until the test lets them through, then fail when so told; the
+// press's own requests pass at once. Called from the thread that builds the page.
+class TGatedExactSolver final : public IExactSolver {
+ public:
+  TExactReply Solve(const TExactRequest& request) override {
+    if (request.ranging) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++reportRequests_;
+      // Bounded, so that a failed test cannot leave the thread waiting for ever.
+      opened_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
+      open_ = false;
+      if (failing_) throw EExactModuleMissing("Testmodul fehlt");
+    }
+    return inner_.Solve(request);
+  }
+  // Lets the next report request through (failing when `fail`).
+  void Open(bool fail = false) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    failing_ = fail;
+    opened_.notify_all();
+  }
+  int ReportRequests() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return reportRequests_;
+  }
+
+ private:
+  TInProcessExactSolver inner_;
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  bool failing_ = false;
+  int reportRequests_ = 0;
+};
 
 }  // namespace
 
@@ -78,6 +140,9 @@ class TMainFormTest : public QObject {
   void ProblemFileGivenRunsAsIfChosen();
   void LpFileRunsThroughTheConversion();
   void PanelMenuOpensReportAndRunLog();
+  void ReportIsBuiltAsideWhileTheWindowGoesOn();
+  void ClosingTheWindowDropsTheReportBeingBuilt();
+  void ReportOfAnLpFileIsTheBatchReport();
   // NOLINTEND(readability-identifier-naming)
 
  private:
@@ -102,6 +167,8 @@ void TMainFormTest::init() {
 
 void TMainFormTest::cleanup() {
   form_.reset();
+  // No thread that builds a page outlives its test.
+  QTRY_COMPARE(ReportJobsRunning(), 0);
   SetErrorBox({});
 }
 
@@ -576,38 +643,143 @@ void TMainFormTest::PanelMenuOpensReportAndRunLog() {
     opened.push_back(url);
     return true;
   };
-  QCOMPARE(form_->ReportOfLastRun(), std::string());
+  QVERIFY(!form_->StartReportOfLastRun());
   chooser_->fileName = problem;
   form_->Button1->click();
   const QString panel = form_->ausgabeMemo->toPlainText();
 
-  // Chooses `action` in the menu that the panel's right button opens.
-  const auto choose = [this](const char* action) {
-    bool found = false;
-    QTimer::singleShot(0, [&found, action] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) return;
-      QAction* entry = menu->findChild<QAction*>(QString::fromLatin1(action));
-      found = entry != nullptr && entry->isEnabled();
-      if (found) entry->trigger();
-      menu->close();
-    });
-    emit form_->ausgabeMemo->customContextMenuRequested(QPoint(20, 20));
-    return found;
-  };
-  QVERIFY(choose("berichtOeffnen"));
-  QCOMPARE(opened.size(), std::size_t{1});
+  QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen"));
+  QTRY_COMPARE(opened.size(), std::size_t{1});
   QCOMPARE(opened[0], QUrl::fromLocalFile(QString::fromStdString(problem + ".html")));
   const std::string page = ReadBytes(problem + ".html");
   QVERIFY(page.find("<h1>Bericht zu bericht.txt</h1>") != std::string::npos);
   QVERIFY(page.find("z = <b>\u221212</b>") != std::string::npos);
   QVERIFY(page.find("class=\"pivot\"") != std::string::npos);
   QVERIFY(page.find("<svg") != std::string::npos);
-  QVERIFY(choose("protokollOeffnen"));
+  QVERIFY(ChooseInPanelMenu(*form_, "protokollOeffnen"));
   QCOMPARE(opened.size(), std::size_t{2});
   QCOMPARE(opened[1], QUrl::fromLocalFile(QString::fromStdString(problem + ".out")));
   QCOMPARE(form_->ausgabeMemo->toPlainText(), panel);
   QVERIFY(boxes_.empty());
+}
+
+// The page is built aside from a copy of the run's inputs: the menu returns at once, shows that
+// it builds and starts no second build, a new press runs meanwhile, and the page of the run that
+// was asked for opens once built; an error of the exact answer shows in the error box.
+void TMainFormTest::ReportIsBuiltAsideWhileTheWindowGoesOn() {
+  TTempDir folder;
+  const std::string first = folder.File("erste.txt");
+  WriteBytes(first, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  const std::string second = folder.File("zweite.txt");
+  WriteBytes(second, "2 4\n1 -1 1 0 1\n-2 1 0 1 2\n-1 -1 0 0\n");
+  const auto gate = std::make_shared<TGatedExactSolver>();
+  form_->exactSolver = gate;
+  std::vector<QUrl> opened;
+  form_->openUrl = [&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  chooser_->fileName = first;
+  form_->Button1->click();
+
+  QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen"));
+  QTRY_COMPARE(gate->ReportRequests(), 1);
+  QVERIFY(form_->ReportBuilding());
+  QString text;
+  QVERIFY(!ChooseInPanelMenu(*form_, "berichtOeffnen", &text));
+  QCOMPARE(text, QString("Bericht wird erstellt \u2026"));
+  QVERIFY(!form_->StartReportOfLastRun());
+  chooser_->fileName = second;
+  form_->Button1->click();
+  QCOMPARE(form_->LastRunLog(), second + ".out");
+  QVERIFY(QFileInfo::exists(QString::fromStdString(second + ".out")));
+  QVERIFY(opened.empty());
+
+  gate->Open();
+  QTRY_COMPARE(opened.size(), std::size_t{1});
+  QCOMPARE(opened[0], QUrl::fromLocalFile(QString::fromStdString(first + ".html")));
+  const std::string page = ReadBytes(first + ".html");
+  QVERIFY(page.find("<h1>Bericht zu erste.txt</h1>") != std::string::npos);
+  QVERIFY(page.find("z = <b>\u221212</b>") != std::string::npos);
+  QVERIFY(!form_->ReportBuilding());
+  QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen", &text));
+  QCOMPARE(text, QString("Bericht im Browser \u00f6ffnen"));
+  gate->Open(true);
+  QTRY_COMPARE(boxes_.size(), std::size_t{1});
+  QVERIFY(
+      boxes_[0].text.contains("Die exakte Arithmetik ist nicht verf\u00fcgbar: Testmodul fehlt"));
+  QCOMPARE(opened.size(), std::size_t{1});
+  QCOMPARE(gate->ReportRequests(), 2);
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(second + ".html")));
+}
+
+// A window closed while its page is built drops the page at once; one destroyed meanwhile
+// leaves the thread to run out on its own. Neither writes or opens a page.
+void TMainFormTest::ClosingTheWindowDropsTheReportBeingBuilt() {
+  TTempDir folder;
+  const std::string problem = folder.File("offen.txt");
+  WriteBytes(problem, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  const auto gate = std::make_shared<TGatedExactSolver>();
+  std::vector<QUrl> opened;
+  const auto open = [&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  form_->exactSolver = gate;
+  form_->openUrl = open;
+  chooser_->fileName = problem;
+  form_->Button1->click();
+  QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen"));
+  QTRY_COMPARE(gate->ReportRequests(), 1);
+  form_->close();
+  QVERIFY(!form_->ReportBuilding());
+  gate->Open();
+  QTRY_COMPARE(ReportJobsRunning(), 0);
+  QTest::qWait(200);  // a few periods in which a window still waiting for the page would look
+
+  auto window = std::make_unique<TForm1>();
+  window->exactSolver = gate;
+  window->openUrl = open;
+  window->RunProblemFile(QString::fromStdString(problem));
+  QVERIFY(window->StartReportOfLastRun());
+  QTRY_COMPARE(gate->ReportRequests(), 2);
+  window.reset();
+  QCOMPARE(ReportJobsRunning(), 1);
+  gate->Open();
+  QTRY_COMPARE(ReportJobsRunning(), 0);
+  QVERIFY(opened.empty());
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(problem + ".html")));
+}
+
+// An LP file: the window's page is simplex-batch's page of the same file, the answer as written
+// (as a float and exact) included.
+void TMainFormTest::ReportOfAnLpFileIsTheBatchReport() {
+  TTempDir folder;
+  const std::string problem = folder.File("product_mix.lp");
+  WriteBytes(problem, ReadGolden("product_mix.lp"));
+  form_->exactSolver = std::make_shared<TInProcessExactSolver>();
+  std::vector<QUrl> opened;
+  form_->openUrl = [&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  chooser_->fileName = problem;
+  form_->Button1->click();
+  QVERIFY(form_->StartReportOfLastRun());
+  QTRY_COMPARE(opened.size(), std::size_t{1});
+  const std::string page = ReadBytes(problem + ".html");
+  QVERIFY(page.find("<p>In den Gr\u00f6\u00dfen wie geschrieben:</p><pre>L\u00f6sung des Problems "
+                    "wie geschrieben:\n") != std::string::npos);
+  QVERIFY(page.find("Exakt: Zielfunktionswert") != std::string::npos);
+
+  const QString pages = QString::fromStdString(folder.File("seiten"));
+  QVERIFY(QDir().mkdir(pages));
+  QProcess batch;
+  batch.setWorkingDirectory(QString::fromStdString(folder.Path()));
+  batch.start(QStringLiteral(SIMPLEX_BATCH), {"--report", pages, "product_mix.lp"});
+  QVERIFY(batch.waitForFinished(60000));
+  QCOMPARE(batch.exitCode(), 0);
+  QVERIFY(SameText(ReadBytes(folder.File("seiten/product_mix.lp.html")), page));
 }
 
 QTEST_MAIN(TMainFormTest)

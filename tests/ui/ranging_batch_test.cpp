@@ -146,9 +146,12 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
                            "z = <b>7/3</b>", "b\u00b7y = 4\u00b7(1/3) + 3\u00b7(1/3) = 7/3",
                            "<td class=\"l\">c<sub>1</sub></td><td>1</td><td>ja</td>"
                            "<td>1/2</td><td>2</td><td>2</td><td>3</td>",
-                           "<td>\u22122/3</td>", "<svg", "Optimum</text>", "<h2>Verlauf</h2>"}) {
+                           "<td>\u22122/3</td>", "<svg", "Optimum</text>", "<h2>Verlauf</h2>",
+                           // The axes' ticks in steps of 1,6 and 1,2, with the decimal comma.
+                           "\">1,6</text>", "\">4,8</text>", "\">1,2</text>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
+  EXPECT_EQ(page.find("\">1.6</text>"), std::string::npos);
   // The path is the run log's.
   const std::string log = ReadBytes(dir.File("a&b<c>.txt.out"));
   ASSERT_NE(log.find("Tausche"), std::string::npos);
