@@ -95,6 +95,34 @@ mpz_class ReconstructedDenominator(const mpz_class& u, const mpz_class& modulus,
   return abs(t1);
 }
 
+// Whether the minor of b on the rows order[0], ..., order[q - 1], row and the columns 0..q is
+// 0, by fraction-free elimination in that order of rows (its leading minors are not 0).
+bool MinorIsZero(const std::vector<std::vector<mpz_class>>& b,
+                 const std::vector<std::size_t>& order, std::size_t row, std::size_t q) {
+  const std::size_t size = q + 1;
+  std::vector<mpz_class> a(size * size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::vector<mpz_class>& source = b[i < q ? order[i] : row];
+    for (std::size_t j = 0; j < size; ++j) a[i * size + j] = source[j];
+  }
+  mpz_class previous = 1;
+  for (std::size_t s = 0; s < q; ++s) {
+    const mpz_class& pivot = a[s * size + s];
+    if (sgn(pivot) == 0) return false;
+    for (std::size_t i = s + 1; i < size; ++i) {
+      const mpz_class& factor = a[i * size + s];
+      for (std::size_t j = s + 1; j < size; ++j) {
+        mpz_class& cell = a[i * size + j];
+        mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(), pivot.get_mpz_t());
+        mpz_submul(cell.get_mpz_t(), factor.get_mpz_t(), a[s * size + j].get_mpz_t());
+        mpz_divexact(cell.get_mpz_t(), cell.get_mpz_t(), previous.get_mpz_t());
+      }
+    }
+    previous = pivot;
+  }
+  return sgn(a[size * size - 1]) == 0;
+}
+
 }  // namespace
 
 bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
@@ -136,11 +164,17 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
   inverse_.assign(k, 0);
   std::vector<char> taken(k, 0);
   // A cell 0 mod p is 0 over the integers when its minor (the rows taken so far and its own,
-  // the first q + 1 columns) is below p by Hadamard's bound.
+  // the first q + 1 columns) is below p by Hadamard's bound, or else when that minor is 0 by
+  // fraction-free elimination, while that work stays within a fraction of the whole system's.
+  std::size_t budget = k * k * k / 4;
   const auto certainlyZero = [&](std::size_t row, std::size_t q) {
     long double bits = HalfLog2(prefix[row * k + q]);
     for (std::size_t step = 0; step < q; ++step) bits += HalfLog2(prefix[order_[step] * k + q]);
-    return bits + BoundMargin < PrimeBits;
+    if (bits + BoundMargin < PrimeBits) return true;
+    const std::size_t work = (q + 1) * (q + 1) * (q + 1) / 3 + 1;
+    if (work > budget) return false;
+    budget -= work;
+    return MinorIsZero(b, order_, row, q);
   };
   for (std::size_t q = 0; q < k; ++q) {
     std::size_t pivot = k;

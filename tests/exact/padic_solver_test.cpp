@@ -123,8 +123,7 @@ TEST(PadicSolverTest, SolvesAsEliminationInFractions) {
 
 // Entries that are 0 modulo the prime only: a row is taken where the elimination in fractions
 // takes it, or the factor is refused (and the caller eliminates on integers); a basis singular
-// modulo the prime has no factor. Cancellations to an exact 0 among small entries are known to
-// be 0 and keep the factor.
+// modulo the prime has no factor. Cancellations to an exact 0 keep the factor.
 TEST(PadicSolverTest, ZerosModuloThePrimeAreNotTakenForZeros) {
   const mpz_class p(static_cast<unsigned long>(PadicPrime));
   enum class Factor { No, Either, Yes };
@@ -146,6 +145,7 @@ TEST(PadicSolverTest, ZerosModuloThePrimeAreNotTakenForZeros) {
       {"p filled in decides the order", {{1, p, 0}, {1, 0, 1}, {0, 1, 0}}, Factor::Either},
       {"p after the pivot", {{1, 0, 0}, {0, 1, 0}, {1, p, 1}}, Factor::Yes},
       {"a cancellation", {{1, 1, 0}, {1, 1, 1}, {0, 1, 0}}, Factor::Yes},
+      {"a cancellation of multiples of p", {{1, p, 0}, {1, p, 1}, {0, 1, 0}}, Factor::Yes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
