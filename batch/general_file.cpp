@@ -24,21 +24,6 @@ namespace {
 
 std::string FormatValue(long double value) { return FormatGeneral(value, "."); }
 
-// The float run as its final workspace holds it, for the answer in the terms as written.
-TGeneralFloatRun FloatRunOf(const TWorkspace& ws) {
-  TGeneralFloatRun run;
-  const TRunOutcome outcome = RunOutcomeOf(ws);
-  run.outcome = outcome == TRunOutcome::Infeasible ? 1 : outcome == TRunOutcome::Unbounded ? 2 : 0;
-  run.columns.assign(static_cast<std::size_t>(ws.n), 0);
-  for (int k = 1; k <= ws.m; ++k) {
-    const int column = ws.basisList(k);
-    if (column >= 1 && column <= ws.n) run.columns[static_cast<std::size_t>(column - 1)] = ws.xB(k);
-  }
-  run.basis = FinalBasisColumns(ws);
-  run.dropped = DroppedEquations(ws);
-  return run;
-}
-
 const char* OutcomeName(int outcome) {
   return outcome == 1 ? "infeasible" : outcome == 2 ? "unbounded" : "optimal";
 }
@@ -159,8 +144,8 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
   AskExact(run, converted, exact, ranging);
   std::optional<TGeneralAnswer> answer;
   if (run.errorText.empty()) {
-    answer =
-        AnswerGeneralFile(run.path, format, FloatRunOf(*run.state), exact != nullptr, FormatValue);
+    answer = AnswerGeneralFile(run.path, format, GeneralFloatRunOf(*run.state), exact != nullptr,
+                               FormatValue);
     if (answer->errorText.empty()) {
       general["original"] = OriginalJson(*answer);
     } else {
@@ -169,17 +154,8 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
     }
   }
   if (press.Press().Converted()) {
-    std::vector<std::string> lines;
-    if (answer && answer->errorText.empty()) {
-      lines = answer->lines;
-      if (answer->exact && answer->exactError.empty() && answer->exactOutcome == 0) {
-        lines.push_back("Exakt: Zielfunktionswert " + answer->exactObjective.text);
-        for (std::size_t k = 0; k < answer->exactX.size() && k < answer->variableNames.size();
-             ++k) {
-          lines.push_back("  " + answer->variableNames[k] + " = " + answer->exactX[k].text);
-        }
-      }
-    }
+    const std::vector<std::string> lines =
+        answer ? ReportAnswerLines(*answer) : std::vector<std::string>();
     run.original = ReportOriginalOf(press.Press(), path.empty() ? run.path : path, lines);
   }
   return run;

@@ -20,6 +20,20 @@ std::vector<mpz_class> IntegerRow(const std::vector<mpq_class>& row) {
 
 }  // namespace
 
+void FractionFreeUpdate(std::vector<mpz_class>& row, const std::vector<mpz_class>& pivotRow,
+                        std::size_t q, const mpz_class& previous) {
+  const mpz_class factor = row[q];
+  const mpz_class& pivot = pivotRow[q];
+  mpz_class product;
+  for (std::size_t j = 0; j < row.size(); ++j) {
+    mpz_mul(product.get_mpz_t(), row[j].get_mpz_t(), pivot.get_mpz_t());
+    if (sgn(factor) != 0) {
+      mpz_submul(product.get_mpz_t(), factor.get_mpz_t(), pivotRow[j].get_mpz_t());
+    }
+    mpz_divexact(row[j].get_mpz_t(), product.get_mpz_t(), previous.get_mpz_t());
+  }
+}
+
 bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& basis,
                    TIntegerReduction& reduced) {
   const std::size_t m = rows.size();
@@ -36,7 +50,6 @@ bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& 
   std::vector<std::size_t> rowOf(m);  // rowOf[k]: the row that basis position k pivoted in
   std::vector<bool> taken(m, false);
   mpz_class previous = 1;
-  mpz_class product;
   for (std::size_t k = 0; k < m; ++k) {
     const std::size_t q = basis[k];
     std::size_t pivot = m;
@@ -49,21 +62,10 @@ bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& 
     if (pivot == m) return false;
     taken[pivot] = true;
     rowOf[k] = pivot;
-    const std::vector<mpz_class>& pivotRow = work[pivot];
-    const mpz_class& p = pivotRow[q];
     for (std::size_t r = 0; r < m; ++r) {
-      if (r == pivot) continue;
-      std::vector<mpz_class>& row = work[r];
-      const mpz_class factor = row[q];
-      for (std::size_t j = 0; j < width; ++j) {
-        mpz_mul(product.get_mpz_t(), row[j].get_mpz_t(), p.get_mpz_t());
-        if (sgn(factor) != 0) {
-          mpz_submul(product.get_mpz_t(), factor.get_mpz_t(), pivotRow[j].get_mpz_t());
-        }
-        mpz_divexact(row[j].get_mpz_t(), product.get_mpz_t(), previous.get_mpz_t());
-      }
+      if (r != pivot) FractionFreeUpdate(work[r], work[pivot], q, previous);
     }
-    previous = p;
+    previous = work[pivot][q];
   }
   // Every row now holds D times its row of B^-1 rows, D = previous; made positive.
   const bool negate = sgn(previous) < 0;

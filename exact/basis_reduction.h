@@ -20,6 +20,13 @@ struct TIntegerReduction {
   std::vector<std::vector<mpz_class>> rows;
 };
 
+// One row of a fraction-free exchange at column q whose pivot row is `pivotRow`: every entry
+// becomes (pivot * entry - row(q) * pivotRow's entry) / previous, `previous` the pivot of the
+// exchange before (1 at the start), an exact division when the rows are minors of integer rows
+// (as those of TIntegerReduction are).
+void FractionFreeUpdate(std::vector<mpz_class>& row, const std::vector<mpz_class>& pivotRow,
+                        std::size_t q, const mpz_class& previous);
+
 // ReduceToBasis: B^-1 times `rows` (m rows of equal width), B the m columns `basis` (0-based
 // column numbers of `rows`, basis position k in row k of the result, so that B^-1 B = I there).
 // Fraction-free Gauss-Jordan elimination on the rows scaled to integers (each entry kept as D

@@ -170,15 +170,17 @@ TExactProblem ReadExactProblem(const std::string& fileName) {
   problem.n = static_cast<int>(cols);
   const auto m = static_cast<std::size_t>(rows);
   const auto n = static_cast<std::size_t>(cols);
-  problem.A.assign(m, std::vector<mpq_class>(n));
-  problem.b.assign(m, 0);
-  problem.c.assign(n, 0);
+  // Each value built in its place, in file order.
+  problem.A.resize(m);
+  problem.b.reserve(m);
+  problem.c.reserve(n);
   for (std::size_t i = 0; i < m; ++i) {
-    for (std::size_t j = 0; j < n; ++j) problem.A[i][j] = ReadExactReal(file);
-    problem.b[i] = ReadExactReal(file);
+    problem.A[i].reserve(n);
+    for (std::size_t j = 0; j < n; ++j) problem.A[i].push_back(ReadExactReal(file));
+    problem.b.push_back(ReadExactReal(file));
     SkipRestOfLine(file);
   }
-  for (std::size_t j = 0; j < n; ++j) problem.c[j] = ReadExactReal(file);
+  for (std::size_t j = 0; j < n; ++j) problem.c.push_back(ReadExactReal(file));
   file.Close();
   return problem;
 }

@@ -86,7 +86,6 @@ class TOneSidedRate {
         isBasic[local[static_cast<std::size_t>(column)]] = true;
     }
     int stalled = 0;
-    mpz_class product;
     for (;;) {
       // The value of row r's basic column moves by t * sign(r).
       const auto sign = [&](std::size_t r) { return sgn(rows[r][rhs]) * direction; };
@@ -117,20 +116,10 @@ class TOneSidedRate {
       if (enter == columns) return false;
       stalled = sgn(cost[enter]) == 0 ? stalled + 1 : 0;
       const mpz_class pivot = pivotRow[enter];
-      const auto eliminate = [&](std::vector<mpz_class>& row) {
-        const mpz_class factor = row[enter];
-        for (std::size_t j = 0; j < width; ++j) {
-          mpz_mul(product.get_mpz_t(), row[j].get_mpz_t(), pivot.get_mpz_t());
-          if (sgn(factor) != 0) {
-            mpz_submul(product.get_mpz_t(), factor.get_mpz_t(), pivotRow[j].get_mpz_t());
-          }
-          mpz_divexact(row[j].get_mpz_t(), product.get_mpz_t(), det.get_mpz_t());
-        }
-      };
       for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (r != leave) eliminate(rows[r]);
+        if (r != leave) FractionFreeUpdate(rows[r], pivotRow, enter, det);
       }
-      eliminate(cost);
+      FractionFreeUpdate(cost, pivotRow, enter, det);
       det = pivot;
       if (sgn(det) < 0) {
         det = -det;
