@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -134,7 +135,12 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
   std::vector<std::uint64_t> a(k * k);
   // Whether the cell of fraction-free elimination may be nonzero: it is certainly 0 when it
   // was 0 and its row's multiplier or the pivot row's entry in its column is certainly 0.
-  std::vector<char> possible(k * k);
+  // One bit per column, rows of `words` words.
+  const std::size_t words = (k + 63) / 64;
+  std::vector<std::uint64_t> possible(k * words, 0);
+  const auto mayBeNonzero = [&](std::size_t r, std::size_t q) {
+    return ((possible[r * words + q / 64] >> (q % 64)) & 1) != 0;
+  };
   // The squared norm of the first q + 1 entries of each row (bounds).
   std::vector<long double> prefix(k * k);
   rowSquares_.assign(k, 0);
@@ -146,18 +152,22 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
       long double square = 0;
       if (!SquareBound(entry, square)) return false;
       small_ = small_ && IsSmall(entry);
-      a[r * k + q] = Residue(entry);
-      possible[r * k + q] = sgn(entry) != 0 ? 1 : 0;
+      a[r * k + q] = IsSmall(entry) ? Residue(mpz_get_si(entry.get_mpz_t())) : Residue(entry);
+      if (sgn(entry) != 0) possible[r * words + q / 64] |= std::uint64_t{1} << (q % 64);
       rowSquares_[r] += square;
       columnSquares_[q] += square;
       prefix[r * k + q] = rowSquares_[r];
     }
   }
   entries_.clear();
+  largest_ = 0;
   if (small_) {
     entries_.reserve(k * k);
     for (const std::vector<mpz_class>& row : b) {
-      for (const mpz_class& entry : row) entries_.push_back(mpz_get_si(entry.get_mpz_t()));
+      for (const mpz_class& entry : row) {
+        entries_.push_back(mpz_get_si(entry.get_mpz_t()));
+        largest_ = std::max(largest_, static_cast<std::uint64_t>(std::abs(entries_.back())));
+      }
     }
   }
   order_.assign(k, 0);
@@ -182,7 +192,7 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
       if (taken[r] != 0) continue;
       if (a[r * k + q] != 0) {
         pivot = r;
-      } else if (possible[r * k + q] != 0 && !certainlyZero(r, q)) {
+      } else if (mayBeNonzero(r, q) && !certainlyZero(r, q)) {
         return false;
       }
     }
@@ -191,13 +201,14 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
     order_[q] = pivot;
     inverse_[q] = InverseMod(a[pivot * k + q]);
     const std::uint64_t* pivotRow = &a[pivot * k];
-    const char* pivotPossible = &possible[pivot * k];
+    const std::uint64_t* pivotPossible = &possible[pivot * words];
     for (std::size_t r = 0; r < k; ++r) {
       if (taken[r] != 0) continue;
       std::uint64_t* row = &a[r * k];
       const std::uint64_t multiplier = MulMod(row[q], inverse_[q]);
-      if (possible[r * k + q] != 0) {
-        for (std::size_t j = q + 1; j < k; ++j) possible[r * k + j] |= pivotPossible[j];
+      if (mayBeNonzero(r, q)) {
+        // (Columns up to q are not looked at again in this row.)
+        for (std::size_t w = 0; w < words; ++w) possible[r * words + w] |= pivotPossible[w];
       }
       if (multiplier != 0) {
         const std::uint64_t negated = PadicPrime - multiplier;
@@ -265,6 +276,8 @@ bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
   const auto residue = [&](std::size_t i) {
     return small ? Residue(residual[i]) : Residue(largeResidual[i]);
   };
+  // S.x(i) in 64 bits when k max |B(i, j)| (p - 1) < 2^63.
+  const bool narrow = small && static_cast<TUInt128>(k) * largest_ <= (std::uint64_t{1} << 32);
   std::vector<std::uint64_t> digits(steps * k);
   std::vector<std::uint64_t> z(k);
   for (std::size_t step = 0; step < steps; ++step) {
@@ -274,25 +287,26 @@ bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
       for (std::size_t q = 0; q < k; ++q) {
         const std::uint64_t* row = &factor_[q * k];
         TUInt128 sum = 0;
-        for (std::size_t j = 0; j < q; ++j) sum += row[j] * z[j];
+        for (std::size_t j = 0; j < q; ++j) sum += static_cast<TUInt128>(row[j] * z[j]);
         z[q] = SubMod(residue(order_[q]), Reduce(sum));
       }
       for (std::size_t q = k; q-- > 0;) {
         const std::uint64_t* row = &factor_[q * k];
         TUInt128 sum = 0;
-        for (std::size_t j = q + 1; j < k; ++j) sum += row[j] * digit[j];
+        for (std::size_t j = q + 1; j < k; ++j) sum += static_cast<TUInt128>(row[j] * digit[j]);
         digit[q] = MulMod(SubMod(z[q], Reduce(sum)), inverse_[q]);
       }
     } else {
       // B^T P^T = U^T L^T: U^T z = r, then L^T u = z, x = P^T u.
       for (std::size_t q = 0; q < k; ++q) {
         TUInt128 sum = 0;
-        for (std::size_t j = 0; j < q; ++j) sum += factor_[j * k + q] * z[j];
+        for (std::size_t j = 0; j < q; ++j) sum += static_cast<TUInt128>(factor_[j * k + q] * z[j]);
         z[q] = MulMod(SubMod(residue(q), Reduce(sum)), inverse_[q]);
       }
       for (std::size_t q = k; q-- > 0;) {
         TUInt128 sum = 0;
-        for (std::size_t j = q + 1; j < k; ++j) sum += factor_[j * k + q] * z[j];
+        for (std::size_t j = q + 1; j < k; ++j)
+          sum += static_cast<TUInt128>(factor_[j * k + q] * z[j]);
         z[q] = SubMod(z[q], Reduce(sum));
         digit[order_[q]] = z[q];
       }
@@ -302,8 +316,15 @@ bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
       if (small) {
         TInt128 value = residual[i];
         const std::int64_t* row = &entries_[i * rowStride];
-        for (std::size_t j = 0; j < k; ++j) {
-          value -= static_cast<TInt128>(row[j * columnStride]) * static_cast<TInt128>(digit[j]);
+        if (narrow) {
+          std::int64_t product = 0;
+          for (std::size_t j = 0; j < k; ++j)
+            product += row[j * columnStride] * static_cast<std::int64_t>(digit[j]);
+          value -= product;
+        } else {
+          for (std::size_t j = 0; j < k; ++j) {
+            value -= static_cast<TInt128>(row[j * columnStride]) * static_cast<TInt128>(digit[j]);
+          }
         }
         if (value % Prime128 != 0) return false;
         residual[i] = value / Prime128;

@@ -44,6 +44,7 @@ class TPadicSolver {
   std::size_t k_ = 0;
   bool small_ = false;                  // every entry of B below 2^62 in size
   std::vector<std::int64_t> entries_;   // B row by row, when small_
+  std::uint64_t largest_ = 0;           // max |B(i, j)|, when small_
   std::vector<std::uint64_t> factor_;   // row q: row order_[q] of L (left of q) and U, mod p
   std::vector<std::uint64_t> inverse_;  // 1 / U(q, q) mod p
   std::vector<std::size_t> order_;
