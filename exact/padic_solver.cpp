@@ -150,9 +150,15 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
     for (std::size_t q = 0; q < k; ++q) {
       const mpz_class& entry = b[r][q];
       long double square = 0;
-      if (!SquareBound(entry, square)) return false;
-      small_ = small_ && IsSmall(entry);
-      a[r * k + q] = IsSmall(entry) ? Residue(mpz_get_si(entry.get_mpz_t())) : Residue(entry);
+      if (IsSmall(entry)) {
+        const long value = mpz_get_si(entry.get_mpz_t());
+        square = static_cast<long double>(value) * static_cast<long double>(value);
+        a[r * k + q] = Residue(value);
+      } else {
+        small_ = false;
+        if (!SquareBound(entry, square)) return false;
+        a[r * k + q] = Residue(entry);
+      }
       if (sgn(entry) != 0) possible[r * words + q / 64] |= std::uint64_t{1} << (q % 64);
       rowSquares_[r] += square;
       columnSquares_[q] += square;
@@ -349,10 +355,15 @@ bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
   mpz_ui_pow_ui(denominatorBound.get_mpz_t(), 2, db);
   std::vector<mpz_class> lifted(k);
   for (std::size_t j = 0; j < k; ++j) {
+    // Two digits at a time: x(i) + x(i + 1) p < p^2 < 2^62.
     mpz_class& value = lifted[j];
-    for (std::size_t step = steps; step-- > 0;) {
-      mpz_mul_ui(value.get_mpz_t(), value.get_mpz_t(), PadicPrime);
-      mpz_add_ui(value.get_mpz_t(), value.get_mpz_t(), digits[step * k + j]);
+    std::size_t step = steps;
+    if (step % 2 == 1) mpz_set_ui(value.get_mpz_t(), digits[--step * k + j]);
+    while (step > 0) {
+      step -= 2;
+      mpz_mul_ui(value.get_mpz_t(), value.get_mpz_t(), PadicPrime * PadicPrime);
+      mpz_add_ui(value.get_mpz_t(), value.get_mpz_t(),
+                 digits[step * k + j] + digits[(step + 1) * k + j] * PadicPrime);
     }
   }
   mpz_class denominator = 1;
@@ -364,16 +375,17 @@ bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
     if (u > bound) u -= modulus;
     return u >= -bound;
   };
-  for (std::size_t j = 0; j < k; ++j) {
-    if (scaled(lifted[j])) continue;
-    u += modulus;
-    const mpz_class factor = ReconstructedDenominator(u, modulus, bound);
-    if (factor > denominatorBound) return false;
-    denominator *= factor;
-  }
   std::vector<mpz_class> numerators(k);
   for (std::size_t j = 0; j < k; ++j) {
-    if (!scaled(lifted[j])) return false;
+    if (!scaled(lifted[j])) {
+      u += modulus;
+      const mpz_class factor = ReconstructedDenominator(u, modulus, bound);
+      if (factor > denominatorBound) return false;
+      denominator *= factor;
+      // The numerators so far over the new denominator.
+      for (std::size_t earlier = 0; earlier < j; ++earlier) numerators[earlier] *= factor;
+      if (!scaled(lifted[j])) return false;
+    }
     numerators[j] = u;
   }
 
@@ -381,8 +393,17 @@ bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
   mpz_class sum;
   for (std::size_t i = 0; i < k; ++i) {
     sum = rhs[i] * denominator;
-    for (std::size_t j = 0; j < k; ++j)
-      mpz_submul(sum.get_mpz_t(), entry(i, j).get_mpz_t(), numerators[j].get_mpz_t());
+    for (std::size_t j = 0; j < k; ++j) {
+      const mpz_srcptr numerator = numerators[j].get_mpz_t();
+      const std::int64_t value = small_ ? entries_[i * rowStride + j * columnStride] : 0;
+      if (!small_) {
+        mpz_submul(sum.get_mpz_t(), entry(i, j).get_mpz_t(), numerator);
+      } else if (value > 0) {
+        mpz_submul_ui(sum.get_mpz_t(), numerator, static_cast<unsigned long>(value));
+      } else if (value < 0) {
+        mpz_addmul_ui(sum.get_mpz_t(), numerator, static_cast<unsigned long>(-value));
+      }
+    }
     if (sgn(sum) != 0) return false;
   }
   x = std::move(numerators);
