@@ -181,8 +181,9 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
   std::vector<char> taken(k, 0);
   // A cell 0 mod p is 0 over the integers when its minor (the rows taken so far and its own,
   // the first q + 1 columns) is below p by Hadamard's bound, or else when that minor is 0 by
-  // fraction-free elimination, while that work stays within a fraction of the whole system's.
-  std::size_t budget = k * k * k / 4;
+  // fraction-free elimination, while those eliminations take fewer products in all than one
+  // and a half eliminations of B would (or a few thousand, which is little for any k).
+  std::size_t budget = k * k * k / 2 + 4096;
   const auto certainlyZero = [&](std::size_t row, std::size_t q) {
     long double bits = HalfLog2(prefix[row * k + q]);
     for (std::size_t step = 0; step < q; ++step) bits += HalfLog2(prefix[order_[step] * k + q]);
