@@ -25,9 +25,10 @@ class TPadicSolver {
   // prime. Column q is eliminated at step q in the first row not yet used whose entry there is
   // nonzero: the order in which fraction-free elimination on the integers takes the rows. False
   // when B is singular modulo the prime, or when an entry that is 0 modulo the prime might not
-  // be 0 over the integers where that decides the order (its minor is not below p by
-  // Hadamard's bound, nor 0 by the pattern of zeros), or when an entry has more than 4000 bits.
-  // B must outlive the solver.
+  // be 0 over the integers where that decides the order (it is known to be 0 by the pattern of
+  // zeros, by Hadamard's bound on its minor below p, or by that minor eliminated exactly while
+  // that work stays small), or when an entry has more than 4000 bits. B must outlive the
+  // solver.
   bool Factor(const std::vector<std::vector<mpz_class>>& b);
 
   // After Factor: the row taken at step q, for each column q.
