@@ -840,7 +840,10 @@ class TBasisConfirmation {
 
  private:
   static mpz_class Scaled(const mpq_class& value, const mpz_class& scale) {
-    return mpz_class(value.get_num() * (scale / value.get_den()));
+    if (scale == 1) return value.get_num();  // an integer row: nothing to scale
+    mpz_class factor;
+    mpz_divexact(factor.get_mpz_t(), scale.get_mpz_t(), value.get_den_mpz_t());
+    return value.get_num() * factor;
   }
 
   // The solutions of B.x = b and B^T.w = gamma c_B (and one B^T.mu per dropped equation), B

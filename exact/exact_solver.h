@@ -9,20 +9,19 @@
 // until the point moves again.
 //
 // It starts from the final basis of the floating-point run when that basis is usable. An
-// optimal basis is confirmed without the tableau: its values and duals by fraction-free
-// elimination on its own columns, every price and every equation phase 1 dropped checked on
-// integers (a third to a tenth of the work of pivoting the whole tableau, with the same
-// answer). Otherwise its columns are pivoted in; when that basis is feasible and optimal (or,
-// for an empty region, phase-1 optimal), no further exchange is needed and the answer is that
-// basis's, exactly.
-// Otherwise (and when no basis is given) an unlogged search in long double on a plain tableau,
-// with the same pricing, proposes a basis: from the given one when that is feasible there,
-// else from phase 1's artificial basis. The exact method pivots the proposed basis in (leaving
-// out columns that turn out dependent), restores feasibility when some value is negative (an
-// auxiliary column enters at the most negative value and is driven out by minimising it) and
-// runs phase 1 and phase 2 from there. The search is a guess only: every verdict is the exact
-// method's. The basis the search proposes is confirmed by elimination first, like the float
-// run's.
+// optimal basis is confirmed without the tableau: its values and duals from its own columns
+// (by p-adic lifting, checked on integers, or else by fraction-free elimination), every price
+// and every equation phase 1 dropped checked on integers (far less work than pivoting the
+// whole tableau, with the same answer). Otherwise its columns are pivoted in; when that basis is
+// feasible and optimal (or, for an empty region, phase-1 optimal), no further exchange is needed
+// and the answer is that basis's, exactly. Otherwise (and when no basis is given) an unlogged
+// search in long double on a plain tableau, with the same pricing, proposes a basis: from the given
+// one when that is feasible there, else from phase 1's artificial basis. The exact method pivots
+// the proposed basis in (leaving out columns that turn out dependent), restores feasibility when
+// some value is negative (an auxiliary column enters at the most negative value and is driven out
+// by minimising it) and runs phase 1 and phase 2 from there. The search is a guess only: every
+// verdict is the exact method's. The basis the search proposes is confirmed by elimination first,
+// like the float run's.
 
 #include <gmpxx.h>
 
