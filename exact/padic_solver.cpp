@@ -130,7 +130,7 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
   const std::size_t k = b.size();
   b_ = &b;
   k_ = k;
-  if (k > MaxSize) return false;
+  if (k == 0 || k > MaxSize) return false;
   small_ = true;
   std::vector<std::uint64_t> a(k * k);
   // Whether the cell of fraction-free elimination may be nonzero: it is certainly 0 when it
@@ -234,7 +234,7 @@ bool TPadicSolver::Factor(const std::vector<std::vector<mpz_class>>& b) {
 bool TPadicSolver::Solve(const std::vector<mpz_class>& rhs, bool transposed,
                          std::vector<mpz_class>& x, mpz_class& d) const {
   const std::size_t k = k_;
-  if (rhs.size() != k) return false;
+  if (k == 0 || rhs.size() != k) return false;
   // S is B or B^T: S(i, j) = B(i, j) or B(j, i).
   const std::vector<std::vector<mpz_class>>& b = *b_;
   const auto entry = [&](std::size_t i, std::size_t j) -> const mpz_class& {

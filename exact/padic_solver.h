@@ -27,8 +27,8 @@ class TPadicSolver {
   // when B is singular modulo the prime, or when an entry that is 0 modulo the prime might not
   // be 0 over the integers where that decides the order (it is known to be 0 by the pattern of
   // zeros, by Hadamard's bound on its minor below p, or by that minor eliminated exactly while
-  // that work stays small), or when an entry has more than 4000 bits. B must outlive the
-  // solver.
+  // that work stays small), when an entry has more than 4000 bits, or when B is empty (k = 0:
+  // nothing to lift). B must outlive the solver.
   bool Factor(const std::vector<std::vector<mpz_class>>& b);
 
   // After Factor: the row taken at step q, for each column q.

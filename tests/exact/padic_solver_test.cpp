@@ -159,3 +159,13 @@ TEST(PadicSolverTest, ZerosModuloThePrimeAreNotTakenForZeros) {
 }
 
 }  // namespace
+
+// A system without equations (a problem whose equations were all dropped, or that has none) has
+// nothing to lift: it is refused, and the elimination answers it.
+TEST(PadicSolverTest, RefusesAnEmptySystem) {
+  TPadicSolver solver;
+  EXPECT_FALSE(solver.Factor({}));
+  std::vector<mpz_class> x;
+  mpz_class d;
+  EXPECT_FALSE(solver.Solve({}, false, x, d));
+}
