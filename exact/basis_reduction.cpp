@@ -79,13 +79,10 @@ bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& 
   return true;
 }
 
-bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& basis,
-                   TRationalMatrix& reduced) {
-  TIntegerReduction integers;
-  if (!ReduceToBasis(rows, basis, integers)) return false;
+TRationalMatrix Fractions(const TIntegerReduction& integers) {
   const std::size_t m = integers.rows.size();
   const std::size_t width = m == 0 ? 0 : integers.rows[0].size();
-  reduced.assign(m, std::vector<mpq_class>(width));
+  TRationalMatrix reduced(m, std::vector<mpq_class>(width));
   for (std::size_t k = 0; k < m; ++k) {
     for (std::size_t j = 0; j < width; ++j) {
       const mpz_class& entry = integers.rows[k][j];
@@ -95,5 +92,13 @@ bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& 
       reduced[k][j].canonicalize();
     }
   }
+  return reduced;
+}
+
+bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& basis,
+                   TRationalMatrix& reduced) {
+  TIntegerReduction integers;
+  if (!ReduceToBasis(rows, basis, integers)) return false;
+  reduced = Fractions(integers);
   return true;
 }

@@ -38,3 +38,7 @@ bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& 
                    TRationalMatrix& reduced);
 bool ReduceToBasis(const TRationalMatrix& rows, const std::vector<std::size_t>& basis,
                    TIntegerReduction& reduced);
+
+// The entries of `integers` as canonical fractions: rows / det.
+//   throws  std::bad_alloc
+TRationalMatrix Fractions(const TIntegerReduction& integers);

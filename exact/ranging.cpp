@@ -194,14 +194,7 @@ TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
   TIntegerReduction integers;
   if (!ReduceToBasis(rows, columns, integers)) throw std::invalid_argument("singular basis");
   const std::size_t width = n + 1 + m;
-  TMatrix reduced(m, std::vector<mpq_class>(width));
-  for (std::size_t k = 0; k < m; ++k) {
-    for (std::size_t j = 0; j < width; ++j) {
-      if (sgn(integers.rows[k][j]) == 0) continue;
-      reduced[k][j] = mpq_class(integers.rows[k][j], integers.det);
-      reduced[k][j].canonicalize();
-    }
-  }
+  const TMatrix reduced = Fractions(integers);
   TMatrix inverse(m);
   for (std::size_t k = 0; k < m; ++k) {
     inverse[k].assign(reduced[k].begin() + static_cast<std::ptrdiff_t>(n + 1), reduced[k].end());
