@@ -61,7 +61,7 @@ std::string EscapedBytes(std::string_view bytes) {
 
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter,
                  const std::string& path, const std::string& logName, IPressConversion* conversion,
-                 IExactSolver* ranging) {
+                 IExactSolver* ranging, bool ranged) {
   TFileRun run;
   run.file = file;
   run.path = FullPath(path.empty() ? file : path);
@@ -77,8 +77,10 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
     run.errorKind = "io";
     return run;
   }
+  run.record.exactRanged = ranged;
   try {
-    RunStartCommand(chooser, panel, focus, state.get(), arbiter, conversion, &report, logName);
+    RunStartCommand(chooser, panel, focus, state.get(), arbiter, conversion, &report, logName,
+                    &run.record);
     run.state = std::move(state);
   } catch (const EMalformedNumber& malformed) {
     run.errorText = ErrorBoxText(malformed.what());
@@ -103,6 +105,16 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
 
 void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact,
               IExactSolver* ranging) {
+  // The answer that decided the run serves every writer.
+  const std::optional<TExactReply>& judged = run.record.exact;
+  if (judged && run.errorText.empty()) {
+    if (exact != nullptr) {
+      run.exact = judged;
+    } else if (ranging != nullptr && FloatOutcome(run) == TRunOutcome::Optimal) {
+      run.ranging = judged->ranging;
+    }
+    return;
+  }
   if (exact != nullptr) {
     TExactReply reply = exact->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
     if (reply.readable) run.exact = std::move(reply);
@@ -172,8 +184,13 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     if (outcome == TRunOutcome::Optimal) {
       // JSON numbers are doubles: the 80-bit values are rounded to the nearest one here.
       report["objective"] = static_cast<double>(ws.z);
-      // The value in full, also beyond the range of a double (where "objective" is null).
-      report["objective_text"] = FormatGeneral(ws.z, ".");
+      // The value in full as the listing writes it, also beyond the range of a double (where
+      // "objective" is null) and of the 80-bit reals (from the exact answer's leading digits).
+      const TExactValue* exactObjective =
+          run.record.decision.exactValuesListed ? &run.record.exact->objective : nullptr;
+      report["objective_text"] = exactObjective != nullptr && exactObjective->decimal.digits != 0
+                                     ? FormatGeneral(exactObjective->decimal, ".")
+                                     : FormatGeneral(ws.z, ".");
       std::vector<double> x(ws.n, 0.0);
       for (int k = 1; k <= ws.m; ++k) {
         const int column = ws.basisList(k);
@@ -187,14 +204,14 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     report["iterations"] = {ws.trace.phase1Exchanges, ws.trace.phase2Exchanges};
     report["dropped_equations"] = DroppedEquations(ws);
     report["cycling"] = ws.trace.cycling;
-    switch (ws.trace.decidedBy) {
-      case TSolveTrace::TDecidedBy::Float:
+    switch (run.record.decision.by) {
+      case TDecidedBy::Float:
         report["decided_by"] = "float";
         break;
-      case TSolveTrace::TDecidedBy::ExactConfirmed:
+      case TDecidedBy::ExactConfirmed:
         report["decided_by"] = "exact_confirmed";
         break;
-      case TSolveTrace::TDecidedBy::ExactCorrected:
+      case TDecidedBy::ExactCorrected:
         report["decided_by"] = "exact_corrected";
         break;
     }

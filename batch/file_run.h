@@ -1,8 +1,8 @@
 #pragma once
 // One file of a simplex-batch call: the Start command's run on it (panel lines, error text,
 // final workspace), the exact answer when asked for, and the JSON object that reports them.
-// Plain C++ on the standard library and JSON: simplex-batch reaches the exact answer through
-// the exact module (run/exact_loader.h), the cross-check and the benchmarks in process.
+// Plain C++ on the standard library and JSON, without GMP: the exact answer comes through the
+// interface of run/exact_access.h, served in process.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "platform/zeroed_storage.h"
 #include "report/report.h"
 #include "run/exact_access.h"
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 class IPressConversion;  // run/start_command.h
@@ -25,6 +26,7 @@ struct TFileRun {
   std::string errorText;             // the error box's text; empty when the run completed
   std::string errorKind;             // then the error's kind (ErrorKind)
   TZeroedPtr<TWorkspace> state;      // the final workspace of a completed run
+  TRunRecord record;                 // who decided the run, with the exact answer that did
   std::optional<TExactReply> exact;  // asked for, and the file reads as a problem
   // Without the exact answer: the sensitivity analysis alone, when asked for and the run ended
   // optimal (TExactRanging::present false when the exact answer is not an optimum).
@@ -45,9 +47,11 @@ struct TFileRun {
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
-// acceptance test does not pass (RunStartCommand); then, when `exact` is given, the exact answer
-// through it, started from the run's final basis when the run completed; else, when `ranging`
-// is given and the run ended optimal, the sensitivity analysis alone through it (AskExact). Never
+// acceptance test does not pass (RunStartCommand; asked with the sensitivity analysis when
+// `ranged`, which must then be what `exact` or `ranging` asks as well); then, when `exact` is
+// given, the exact answer through it (the judge's when it decided the run),
+// started from the run's final basis when the run completed; else, when `ranging` is given and
+// the run ended optimal, the sensitivity analysis alone through it (AskExact). Never
 // throws an error of the run: it is kept in errorText. A `path` that is not empty is the file to
 // read in its place (standard input's copy); a `logName` that is not empty the run log's name
 // instead of <path>.out. A `conversion` is the press's way from the chosen file to the problem file
@@ -55,12 +59,14 @@ struct TFileRun {
 //   throws  what exact->Solve throws
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr,
                  const std::string& path = {}, const std::string& logName = {},
-                 IPressConversion* conversion = nullptr, IExactSolver* ranging = nullptr);
+                 IPressConversion* conversion = nullptr, IExactSolver* ranging = nullptr,
+                 bool ranged = false);
 
 // After the run of `run` on `problemFile` (the file in the tool's own format that it read):
 // the exact answer through `exact` (run.exact), or, without it, when the run ended optimal, the
 // sensitivity analysis through `ranging` (run.ranging; a solver that asks for it). An answer
-// that gives none (the exact module is missing, the file no longer reads) leaves a warning.
+// that gives none (the file no longer reads) leaves a warning. When the exact answer decided
+// the run (run.record), it is that answer, not asked again.
 //   throws  what exact->Solve throws; std::bad_alloc
 void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact,
               IExactSolver* ranging);

@@ -28,7 +28,7 @@
 #include "platform/locale_settings.h"
 #include "report/report.h"
 #include "report/run_log.h"
-#include "run/exact_loader.h"
+#include "run/exact_in_process.h"
 
 namespace {
 
@@ -151,9 +151,9 @@ class TStdinCopy {
 // logs is given (then "stdin.out" there); a file's run log goes into that folder as NAME.out.
 // `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
 // which reads the file again. `exact` gives the exact answer, else `ranging` the sensitivity
-// analysis of an optimum alone (RunFile).
+// analysis of an optimum alone (RunFile); `ranged`: they ask with it, and so does `arbiter`.
 TFileRun RunArgument(const std::string& file, const std::string& logFolder, const TStdinCopy* copy,
-                     IExactSolver* exact, IExactSolver* arbiter, IExactSolver* ranging,
+                     IExactSolver* exact, IExactSolver* arbiter, IExactSolver* ranging, bool ranged,
                      std::optional<TProblemFormat> format) {
   const TProblemFormat read = FormatOfArgument(file, format);
   if (copy != nullptr) {
@@ -168,18 +168,18 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
     }
     const std::string logName = logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out";
     if (read != TProblemFormat::Own) {
-      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName, ranging);
+      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName, ranging, ranged);
     }
-    return RunFile(file, exact, arbiter, copy->Path(), logName, nullptr, ranging);
+    return RunFile(file, exact, arbiter, copy->Path(), logName, nullptr, ranging, ranged);
   }
   const std::string logName =
       logFolder.empty()
           ? std::string()
           : logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
   if (read != TProblemFormat::Own) {
-    return RunGeneralFile(file, read, exact, arbiter, {}, logName, ranging);
+    return RunGeneralFile(file, read, exact, arbiter, {}, logName, ranging, ranged);
   }
-  return RunFile(file, exact, arbiter, {}, logName, nullptr, ranging);
+  return RunFile(file, exact, arbiter, {}, logName, nullptr, ranging, ranged);
 }
 
 // The exact answer through `inner`, with the sensitivity analysis asked for as well; for a
@@ -420,36 +420,30 @@ int main(int argc, char* argv[]) {
     std::fputs(Usage, stderr);
     return 2;
   }
-  if (options.exact) {
-    try {
-      LoadExactModule();
-    } catch (const EExactModuleMissing& missing) {
-      std::fprintf(stderr, "simplex-batch: %s\n", missing.what());
-      return 1;
-    }
-  }
   TakeDecimalSeparatorFromLocale();
 
   const bool severalFiles = options.files.size() > 1;
-  TModuleExactSolver exactModule;
-  TRangingSolver rangingModule(exactModule);
+  TInProcessExactSolver exactSolverInProcess;
+  TRangingSolver rangingSolver(exactSolverInProcess);
   // The JSON report holds the sensitivity analysis of every optimum: with the exact answer
-  // when that is asked for, else alone.
-  IExactSolver& exactSolver =
-      options.ranging || options.json ? static_cast<IExactSolver&>(rangingModule) : exactModule;
-  IExactSolver* rangingAlone = options.json && !options.exact ? &rangingModule : nullptr;
+  // when that is asked for, else alone. The judge of a run in doubt asks as they do, so that its
+  // answer serves them.
+  IExactSolver& exactSolver = options.ranging || options.json
+                                  ? static_cast<IExactSolver&>(rangingSolver)
+                                  : exactSolverInProcess;
+  IExactSolver* rangingAlone = options.json && !options.exact ? &rangingSolver : nullptr;
   int status = 0;
   for (const std::string& file : options.files) {
     // A run log older than this (a run that ended before writing one) is not this run's.
     const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
     if (!options.reportFolder.empty()) {
-      rangingModule.SetRunLog(RunLogName(file, options.logFolder), started);
+      rangingSolver.SetRunLog(RunLogName(file, options.logFolder), started);
     }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
-    const TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
-                                     options.exact ? &exactSolver : nullptr, &exactModule,
-                                     rangingAlone, options.general.format);
+    const TFileRun run = RunArgument(
+        file, options.logFolder, stdinCopy.get(), options.exact ? &exactSolver : nullptr,
+        &exactSolver, rangingAlone, options.ranging || options.json, options.general.format);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced

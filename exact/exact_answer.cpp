@@ -24,12 +24,10 @@ TRunOutcome ExactOutcome(TExactStatus status) {
   return TRunOutcome::Unbounded;
 }
 
-TExactValue Value(const mpq_class& value) { return {value.get_str(), NearestLongDouble(value)}; }
-
 std::vector<TExactValue> Values(const std::vector<mpq_class>& values) {
   std::vector<TExactValue> converted;
   converted.reserve(values.size());
-  for (const mpq_class& value : values) converted.push_back(Value(value));
+  for (const mpq_class& value : values) converted.push_back(ExactValue(value));
   return converted;
 }
 
@@ -38,8 +36,8 @@ TExactRangeEnd End(const TRangeEnd& end) {
   converted.finite = end.finite;
   converted.variable = end.variable;
   if (end.finite) {
-    converted.value = Value(end.value);
-    converted.objective = Value(end.objective);
+    converted.value = ExactValue(end.value);
+    converted.objective = ExactValue(end.objective);
   }
   return converted;
 }
@@ -60,12 +58,12 @@ void Convert(TExactRanging& converted, const std::vector<int>& basis, const TRan
     TExactRhsRange row;
     row.lower = End(range.lower);
     row.upper = End(range.upper);
-    row.dual = Value(range.dual);
+    row.dual = ExactValue(range.dual);
     row.degenerate = range.degenerate;
     row.downFinite = range.downFinite;
-    if (range.downFinite) row.down = Value(range.down);
+    if (range.downFinite) row.down = ExactValue(range.down);
     row.upFinite = range.upFinite;
-    if (range.upFinite) row.up = Value(range.up);
+    if (range.upFinite) row.up = ExactValue(range.up);
     converted.rhs.push_back(row);
   }
 }
@@ -134,7 +132,7 @@ TExactReply SolveExactly(const TExactProblem& problem, const TExactRequest& requ
   reply.exchanges = answer.exchanges;
   switch (answer.status) {
     case TExactStatus::Optimal:
-      reply.objective = Value(answer.objective);
+      reply.objective = ExactValue(answer.objective);
       reply.x = Values(answer.x);
       reply.y = Values(answer.y);
       if (request.ranging) Convert(reply.ranging, answer.basis, ranging);

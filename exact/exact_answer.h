@@ -1,12 +1,13 @@
 #pragma once
-// The one way to an exact answer, called alike in process (tests, benchmarks, the cross-check)
-// and through the exact module (simplex-batch, the window): a plain request naming the problem
-// and the float run's end, and a plain reply with every value both as exact rational text and
-// as the 80-bit real nearest to it. Neither form holds a GMP type, so a caller of the module
-// needs no GMP; the module's C interface (run/exact_module.h) carries the same two forms.
+// The one way to an exact answer, in process: a plain request naming the problem and the float
+// run's end, and a plain reply with every value both as exact rational text and as the 80-bit
+// real nearest to it. Neither form holds a GMP type, so the writers of the answer (report/,
+// batch/) need no GMP.
 
 #include <string>
 #include <vector>
+
+#include "platform/number_format.h"
 
 // How a run ended: its result, or an error.
 enum class TRunOutcome { Optimal, Infeasible, Unbounded, Error };
@@ -38,6 +39,9 @@ struct TExactRequest {
 struct TExactValue {
   std::string text;
   long double value = 0;
+  // Where `value` is infinite (beyond the 80-bit range): the exact value's leading decimal
+  // digits, from which the listing writes it (platform/number_format.h); else digits 0.
+  TDecimalLeading decimal;
 };
 
 // One end of a range (TRangeEnd in exact/ranging.h).

@@ -11,8 +11,6 @@ namespace {
 
 using TMatrix = TRationalMatrix;
 
-TExactValue Value(const mpq_class& value) { return {value.get_str(), NearestLongDouble(value)}; }
-
 // The system of a phase: rows A | b and the costs, over the columns in play.
 struct TPhaseSystem {
   TMatrix A;
@@ -87,18 +85,18 @@ TExactTableau PathTableau(const TExactProblem& problem, const TExactPathStep& st
   for (std::size_t k = 0; k < m; ++k) {
     std::vector<TExactValue> row;
     row.reserve(columns);
-    for (std::size_t j = 0; j < columns; ++j) row.push_back(Value(work[k][j]));
+    for (std::size_t j = 0; j < columns; ++j) row.push_back(ExactValue(work[k][j]));
     tableau.rows.push_back(std::move(row));
-    tableau.values.push_back(Value(work[k][columns]));
+    tableau.values.push_back(ExactValue(work[k][columns]));
   }
   for (std::size_t j = 0; j < columns; ++j) {
-    tableau.reducedCosts.push_back(basic[j] ? TExactValue{"0", 0} : Value(reduced[j]));
+    tableau.reducedCosts.push_back(basic[j] ? TExactValue{"0", 0, {}} : ExactValue(reduced[j]));
   }
-  tableau.objective = Value(objective);
+  tableau.objective = ExactValue(objective);
   if (step.entering >= 1 && static_cast<std::size_t>(step.entering) <= columns) {
     const auto q = static_cast<std::size_t>(step.entering - 1);
     for (std::size_t k = 0; k < m; ++k) {
-      tableau.ratios.push_back(work[k][q] > 0 ? Value(work[k][columns] / work[k][q])
+      tableau.ratios.push_back(work[k][q] > 0 ? ExactValue(work[k][columns] / work[k][q])
                                               : TExactValue{});
     }
   }

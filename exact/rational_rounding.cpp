@@ -73,3 +73,59 @@ long double NearestLongDouble(const mpq_class& value) {
       std::ldexp(static_cast<long double>(mantissa), static_cast<int>(scale));
   return sign < 0 ? -magnitude : magnitude;
 }
+
+TDecimalLeading LeadingDecimal(const mpq_class& value) {
+  TDecimalLeading leading;
+  const int sign = sgn(value);
+  if (sign == 0) return leading;
+  leading.negative = sign < 0;
+  const mpz_class numerator = abs(value.get_num());
+  const mpz_class& denominator = value.get_den();
+  constexpr long Digits = 18;
+  const mpz_class lowest("100000000000000000");  // 10^17
+  const mpz_class highest = lowest * 10;
+  // 10^(e - 1) <= |value| < 10^e for e within one of the digit counts' difference.
+  long exponent = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 10)) -
+                  static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 10));
+  mpz_class quotient;
+  mpz_class remainder;
+  mpz_class divisor;
+  for (;;) {
+    // quotient = floor(|value| * 10^(Digits - exponent)), the remainder over `divisor`.
+    mpz_class scaled = numerator;
+    divisor = denominator;
+    mpz_class power;
+    const long shift = Digits - exponent;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(shift < 0 ? -shift : shift));
+    if (shift >= 0) {
+      scaled *= power;
+    } else {
+      divisor *= power;
+    }
+    mpz_fdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), scaled.get_mpz_t(),
+                divisor.get_mpz_t());
+    if (quotient < lowest) {
+      --exponent;
+    } else if (quotient >= highest) {
+      ++exponent;
+    } else {
+      break;
+    }
+  }
+  // Ties to even.
+  const int half = cmp(2 * remainder, divisor);
+  if (half > 0 || (half == 0 && mpz_odd_p(quotient.get_mpz_t()) != 0)) ++quotient;
+  if (quotient == highest) {
+    quotient = lowest;
+    ++exponent;
+  }
+  leading.digits = static_cast<std::uint64_t>(quotient.get_ui());
+  leading.exponent = exponent;
+  return leading;
+}
+
+TExactValue ExactValue(const mpq_class& value) {
+  TExactValue converted{value.get_str(), NearestLongDouble(value), {}};
+  if (std::isinf(converted.value)) converted.decimal = LeadingDecimal(value);
+  return converted;
+}

@@ -1,6 +1,9 @@
 #pragma once
 // The solution listing of the output panel.
 
+#include <string>
+#include <vector>
+
 #include "platform/output_panel.h"
 #include "solver/workspace.h"
 
@@ -10,3 +13,8 @@
 //   reads   basisList, nonbasisList, xB by value; n
 void ListSolution(TIndexList basisList, TIndexList nonbasisList, TRowVector xB, TCount n,
                   IOutputPanel& panel);
+
+// The same with the texts of some values given: variable j is listed with texts[j - 1] in place
+// of its value where that text is not empty (a value that no 80-bit real holds).
+void ListSolution(TIndexList basisList, TIndexList nonbasisList, TRowVector xB, TCount n,
+                  const std::vector<std::string>& texts, IOutputPanel& panel);

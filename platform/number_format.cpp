@@ -297,15 +297,15 @@ int CutRoundHalfUp(char* digits, int kept) {
   return 0;
 }
 
-// " d.dddE+dddd" for magnitudes from 2^120 up.
-char* WriteExponentForm(char* out, long double magnitude, bool negative, int width) {
+// " d.dddE+dddd" (at least four exponent digits) from the 18 leading digits of a magnitude,
+// rounded half-even, with the exponent of d0.d1...d17 * 10^exponent: the digits cut to the
+// width's decimals, rounded half up. `text` has room for 64 characters; returns the end.
+char* WriteExponentDigits(char* text, char (&digits)[PrintedDigits], long long exponent,
+                          bool negative, int width) {
   const int decimals = width - 9 < 1 ? 1 : (width - 9 > 17 ? 17 : width - 9);
-  char digits[PrintedDigits];
-  int exponent = PrintLeadingDigits(magnitude, digits);
   if (decimals + 1 < PrintedDigits) {
     exponent += CutRoundHalfUp(digits, decimals + 1);
   }
-  char text[32];
   char* p = text;
   *p++ = negative ? '-' : ' ';
   *p++ = digits[0];
@@ -314,9 +314,19 @@ char* WriteExponentForm(char* out, long double magnitude, bool negative, int wid
   p += decimals;
   *p++ = 'E';
   *p++ = exponent < 0 ? '-' : '+';
-  const int absExponent = exponent < 0 ? -exponent : exponent;
-  WriteDigits(static_cast<std::uint64_t>(absExponent), 4, p + 4);
-  return WriteRightAligned(out, text, static_cast<std::size_t>(p + 4 - text), width);
+  const auto absExponent = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
+  const int exponentDigits = std::max(4, DecimalDigits64(absExponent));
+  WriteDigits(absExponent, exponentDigits, p + exponentDigits);
+  return p + exponentDigits;
+}
+
+// " d.dddE+dddd" for magnitudes from 2^120 up.
+char* WriteExponentForm(char* out, long double magnitude, bool negative, int width) {
+  char digits[PrintedDigits];
+  const int exponent = PrintLeadingDigits(magnitude, digits);
+  char text[64];
+  const char* end = WriteExponentDigits(text, digits, exponent, negative, width);
+  return WriteRightAligned(out, text, static_cast<std::size_t>(end - text), width);
 }
 
 // The 18 leading digits of a finite magnitude x > 0, rounded half-even: x is about
@@ -662,26 +672,18 @@ void AppendInt(std::string& out, long long value, int width) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-void AppendGeneral(std::string& out, long double value, std::string_view separator) {
-  const TBinary x = Decompose(value);
-  if (x.biased == SpecialExponent) {
-    const bool infinite = (x.m << 1) == 0;
-    out += !infinite ? "NAN" : (x.negative ? "-INF" : "INF");
-    return;
-  }
-  if (x.m == 0) {
-    out += '0';
-    return;
-  }
-  // 18 leading digits rounded to nearest, then 15 of them rounded up on the 16th.
+namespace {
+
+// The general form from the 18 leading digits rounded to nearest (value = 0.d1d2... *
+// 10^exponent): 15 of them rounded up on the 16th, trailing zeros dropped.
+void AppendGeneralDigits(std::string& out, bool negative, std::uint64_t leading, long long exponent,
+                         std::string_view separator) {
   constexpr int Shown = 15;
-  TLeading leading = LeadingDigits(x, std::fabs(value));  // value = 0.d1d2... * 10^exponent
-  std::uint64_t shown = (leading.digits + 500) / 1000;
+  std::uint64_t shown = (leading + 500) / 1000;
   if (shown == Pow10u[Shown]) {
     shown = Pow10u[Shown - 1];
-    ++leading.exponent;
+    ++exponent;
   }
-  const int exponent = leading.exponent;
   char digits[Shown];
   WriteDigits(shown, Shown, digits + Shown);
   int k = Shown;
@@ -689,7 +691,7 @@ void AppendGeneral(std::string& out, long double value, std::string_view separat
     --k;
   }
 
-  if (x.negative) {
+  if (negative) {
     out += '-';
   }
   if (exponent >= 1 && exponent <= 15) {
@@ -717,6 +719,44 @@ void AppendGeneral(std::string& out, long double value, std::string_view separat
   }
 }
 
+}  // namespace
+
+void AppendGeneral(std::string& out, long double value, std::string_view separator) {
+  const TBinary x = Decompose(value);
+  if (x.biased == SpecialExponent) {
+    const bool infinite = (x.m << 1) == 0;
+    out += !infinite ? "NAN" : (x.negative ? "-INF" : "INF");
+    return;
+  }
+  if (x.m == 0) {
+    out += '0';
+    return;
+  }
+  // 18 leading digits rounded to nearest, then 15 of them rounded up on the 16th.
+  const TLeading leading = LeadingDigits(x, std::fabs(value));  // value = 0.d1d2... * 10^exponent
+  AppendGeneralDigits(out, x.negative, leading.digits, leading.exponent, separator);
+}
+
+void AppendGeneral(std::string& out, const TDecimalLeading& value, std::string_view separator) {
+  if (value.digits == 0) {
+    out += '0';
+    return;
+  }
+  AppendGeneralDigits(out, value.negative, value.digits, value.exponent, separator);
+}
+
+void AppendFixed(std::string& out, const TDecimalLeading& value, int width) {
+  char digits[PrintedDigits];
+  WriteDigits(value.digits, PrintedDigits, digits + PrintedDigits);
+  char text[64];
+  const char* end = WriteExponentDigits(text, digits, value.exponent - 1, value.negative, width);
+  const auto length = static_cast<std::size_t>(end - text);
+  if (width > 0 && length < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - length, ' ');
+  }
+  out.append(text, length);
+}
+
 std::string FormatFixed(long double value, int width, int decimals) {
   std::string out;
   AppendFixed(out, value, width, decimals);
@@ -730,6 +770,12 @@ std::string FormatInt(long long value, int width) {
 }
 
 std::string FormatGeneral(long double value, std::string_view separator) {
+  std::string out;
+  AppendGeneral(out, value, separator);
+  return out;
+}
+
+std::string FormatGeneral(const TDecimalLeading& value, std::string_view separator) {
   std::string out;
   AppendGeneral(out, value, separator);
   return out;

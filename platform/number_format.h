@@ -4,6 +4,7 @@
 // (the run log's lines are put together in one) and return the end of the text.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,25 @@ char* WriteInt(char* out, long long value, int width = 0);
 // Appends to `out`.
 void AppendGeneral(std::string& out, long double value, std::string_view separator);
 
+// A value that no 80-bit real holds (an exact rational beyond the 80-bit range) by its leading
+// decimal digits: magnitude = 0.d1 d2 ... d18 * 10^exponent, the 18 digits rounded to nearest
+// (even) from the exact value, 10^17 <= digits < 10^18.
+struct TDecimalLeading {
+  bool negative = false;
+  std::uint64_t digits = 0;
+  long long exponent = 0;
+};
+
+// The general form of such a value, by the rules of AppendGeneral from its 18 leading digits on
+// (always the exponent form where the value lies beyond the 80-bit range).
+void AppendGeneral(std::string& out, const TDecimalLeading& value, std::string_view separator);
+
+// The fixed-width form of such a value: the exponent form of AppendFixed (" d.dddE+dddd", the
+// mantissa's decimals by `width`, at least four exponent digits), right-aligned in `width`.
+void AppendFixed(std::string& out, const TDecimalLeading& value, int width);
+
 // Convenience forms returning a new string (tests, seldom-used lines).
 std::string FormatFixed(long double value, int width, int decimals);
 std::string FormatInt(long long value, int width = 0);
 std::string FormatGeneral(long double value, std::string_view separator);
+std::string FormatGeneral(const TDecimalLeading& value, std::string_view separator);

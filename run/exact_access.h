@@ -1,8 +1,8 @@
 #pragma once
-// The Start command's way to an exact answer (exact/exact_answer.h): an interface that the
-// window and simplex-batch serve through the exact module (exact_loader.h) and the tests,
-// benchmarks and cross-check in process (exact_in_process.h), and the request it takes after a
-// press of Start.
+// The Start command's way to an exact answer (exact/exact_answer.h): an interface, served in
+// process (exact_in_process.h) for the window, simplex-batch, the tests, the benchmarks and the
+// cross-check (a test may put a gate or a failure in front of it), and the request it takes
+// after a press of Start.
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ class IExactSolver {
   virtual ~IExactSolver() = default;
   // The exact answer for `request` (SolveExactly). The window asks from two threads at once
   // (a press, and the building of a report): an implementation keeps no state between calls.
-  //   throws  std::bad_alloc; EExactModuleMissing when served by a module that cannot be loaded
+  //   throws  std::bad_alloc
   virtual TExactReply Solve(const TExactRequest& request) = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The exact answer computed in the calling process (linked with GMP): for the tests, the
-// benchmarks and the cross-check.
+// The exact answer computed in the calling process (linked with GMP): the one implementation of
+// IExactSolver, for the window, simplex-batch, the tests, the benchmarks and the cross-check.
 
 #include "run/exact_access.h"
 

@@ -10,10 +10,12 @@
 #include "io/solution_listing.h"
 #include "platform/errors.h"
 #include "platform/fp_check.h"
+#include "platform/locale_settings.h"
 #include "platform/number_format.h"
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
 #include "run/exact_access.h"
+#include "run/run_record.h"
 #include "solver/simplex_solver.h"
 #include "solver/tolerances.h"
 #include "solver/workspace.h"
@@ -122,10 +124,21 @@ void EchoToLog(const TWorkspace& ws, TTextFileWriter& log) {
   log.WriteLine();
 }
 
+// The objective in the fixed form of the result lines: the exact value's leading digits where
+// the listing took the exact values and the objective lies beyond the 80-bit range.
+void AppendObjective(std::string& line, const TWorkspace& ws, const TExactReply* listed) {
+  if (listed != nullptr && listed->objective.decimal.digits != 0) {
+    AppendFixed(line, listed->objective.decimal, 10);
+  } else {
+    AppendFixed(line, ws.z, 10, 3);
+  }
+}
+
 // The result: each message goes to the log first, then to the panel; the solution vector
-// goes to the panel only.
+// goes to the panel only. `listed` is the exact answer whose values the workspace holds, when it
+// holds them; its values beyond the 80-bit range are written from their leading digits.
 void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausgabeMemo,
-                  const char* preface) {
+                  const char* preface, const TExactReply* listed) {
   log.WriteLine();
   if (preface != nullptr) {
     log.WriteLine(preface);
@@ -143,16 +156,23 @@ void ReportResult(const TWorkspace& ws, TTextFileWriter& log, IOutputPanel& ausg
     return;
   }
   std::string line = "Optimaler Zielfunktionswert : ";
-  AppendFixed(line, ws.z, 10, 3);
+  AppendObjective(line, ws, listed);
   log.WriteLine(line);
   log.WriteLine("Dieser wird erreicht bei: ....");
   ausgabeMemo.AddLine("");
   ausgabeMemo.AddLine("");
   line = "Der optimale Zielfunktionswert ist: ";
-  AppendFixed(line, ws.z, 10, 3);
+  AppendObjective(line, ws, listed);
   ausgabeMemo.AddLine(line);
   ausgabeMemo.AddLine("Dieser wird erreicht bei folgendem Lösungsvektor:");
-  ListSolution(ws.basisList, ws.nonbasisList, ws.xB, ws.n, ausgabeMemo);
+  std::vector<std::string> texts;
+  if (listed != nullptr) {
+    for (const TExactValue& value : listed->x) {
+      texts.push_back(value.decimal.digits != 0 ? FormatGeneral(value.decimal, DecimalSeparator())
+                                                : std::string());
+    }
+  }
+  ListSolution(ws.basisList, ws.nonbasisList, ws.xB, ws.n, texts, ausgabeMemo);
 }
 
 // The exact optimum in place of the float outcome: z, and the solution as basic values (the
@@ -193,41 +213,50 @@ bool ListingWrong(const TExactReply& reply, const TWorkspace& ws) {
   return !(std::fabs(ws.z - exactZ) <= ListedAccuracy * (exactZ != 0 ? std::fabs(exactZ) : terms));
 }
 
-// The exact solver's decision on a run in doubt or at the cap (see RunStartCommand): the line
-// to write before the result, nullptr when the float outcome stands.
-const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspace& ws,
-                      bool capped) {
+// The exact solver's decision on a run in doubt or at the cap (see RunStartCommand), recorded
+// in `record` with the exact answer: the line to write before the result, nullptr when the
+// float outcome stands.
+const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspace& ws, bool capped,
+                      TRunRecord& record) {
   if (exact == nullptr) {
     if (capped) throw EIterationLimit();
     return nullptr;
   }
-  const TExactReply reply = exact->Solve(ExactRequestAfterRun(fileName, &ws));
+  TExactRequest request = ExactRequestAfterRun(fileName, &ws);
+  request.ranging = record.exactRanged;
+  TExactReply reply = exact->Solve(request);
   if (!reply.readable || !reply.errorText.empty()) {
     if (capped) throw EIterationLimit();
     throw ENumericallyUnstable();
   }
-  if (reply.proven && !capped) {
-    ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactConfirmed;
-    if (!ws.infeasible && !ws.unbounded && (!ws.trace.valuesHold || ListingWrong(reply, ws))) {
+  record.decision.reason = capped ? TDecisionReason::IterationCap : TDecisionReason::InDoubt;
+  const TExactReply& kept = record.exact.emplace(std::move(reply));
+  if (kept.proven && !capped) {
+    record.decision.by = TDecidedBy::ExactConfirmed;
+    if (!ws.infeasible && !ws.unbounded && (!ws.trace.valuesHold || ListingWrong(kept, ws))) {
+      record.decision.exactValuesListed = true;
       bool problemColumns = true;
       for (int k = 1; k <= ws.m; ++k) {
         problemColumns = problemColumns && ws.basisList(k) >= 1 && ws.basisList(k) <= ws.n;
       }
       if (!problemColumns) {
-        TakeExactOptimum(reply, ws);
+        TakeExactOptimum(kept, ws);
         return nullptr;
       }
       for (int k = 1; k <= ws.m; ++k) {
-        ws.xB(k) = reply.x.at(static_cast<std::size_t>(ws.basisList(k) - 1)).value;
+        ws.xB(k) = kept.x.at(static_cast<std::size_t>(ws.basisList(k) - 1)).value;
       }
-      ws.z = reply.objective.value;
+      ws.z = kept.objective.value;
     }
     return nullptr;
   }
-  ws.trace.decidedBy = TSolveTrace::TDecidedBy::ExactCorrected;
-  ws.infeasible = reply.outcome == TRunOutcome::Infeasible;
-  ws.unbounded = reply.outcome == TRunOutcome::Unbounded;
-  if (reply.outcome == TRunOutcome::Optimal) TakeExactOptimum(reply, ws);
+  record.decision.by = TDecidedBy::ExactCorrected;
+  ws.infeasible = kept.outcome == TRunOutcome::Infeasible;
+  ws.unbounded = kept.outcome == TRunOutcome::Unbounded;
+  if (kept.outcome == TRunOutcome::Optimal) {
+    TakeExactOptimum(kept, ws);
+    record.decision.exactValuesListed = true;
+  }
   return capped ? ExactAfterCapLine : ExactCorrectionLine;
 }
 
@@ -236,7 +265,7 @@ const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspa
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState, IExactSolver* exact,
                      IPressConversion* conversion, TProblemFileReport* readReport,
-                     const std::string& logName) {
+                     const std::string& logName, TRunRecord* record) {
   if (!dlg_DateiOeffnen.Execute()) {
     ausgabeMemo.AddLine("File existiert nicht !");
     ausgabeMemo.AddLine("");
@@ -282,9 +311,13 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
     if (exact == nullptr) throw;
     capped = true;
   }
+  TRunRecord ownRecord;
+  TRunRecord& kept = record != nullptr ? *record : ownRecord;
+  kept.decision = TRunDecision();
+  kept.exact.reset();
   const char* preface = nullptr;
-  if (capped || !ws->trace.accepted) preface = Arbitrate(exact, problemFile, *ws, capped);
-  ReportResult(*ws, log, panel, preface);
+  if (capped || !ws->trace.accepted) preface = Arbitrate(exact, problemFile, *ws, capped, kept);
+  ReportResult(*ws, log, panel, preface, kept.decision.exactValuesListed ? &*kept.exact : nullptr);
   if (conversion != nullptr) {
     const std::vector<std::string> lines = conversion->ResultEpilogue(*ws);
     if (!lines.empty()) {

@@ -13,6 +13,7 @@
 
 class IExactSolver;
 struct TProblemFileReport;  // io/problem_file.h
+struct TRunRecord;          // run/run_record.h
 
 // A press on a file written in another format (LP, MPS) that is converted before the run. For a
 // problem file of the tool's own format it returns the chosen file and no lines, and the press
@@ -72,11 +73,17 @@ inline constexpr const char* ExactAfterCapLine =
 // epilogue, which the panel shows after the result too.
 //   throws  EInOutError (reading, creating, writing or closing), ECapacityError,
 //           ERangeError, EMathError, EIterationLimit from the solver, ENumericallyUnstable;
-//           what exact->Solve throws (EExactModuleMissing, std::bad_alloc)
+//           what exact->Solve throws (std::bad_alloc)
 // When `readReport` is given, it receives how much of the announced problem the file held,
 // once the file has been read (ReadProblemFile). A `logName` that is not empty is the run log's
 // name instead of <problem file>.out (the batch companion's folder for run logs).
+// When `record` is given, the press records there who decided its outcome and why, and keeps
+// the exact answer that decided it (asked with the sensitivity analysis when
+// record->exactRanged is set on entry); the exact values that the listing shows are written
+// from that answer, those beyond the 80-bit range from their leading decimal digits (never as
+// an infinity).
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
                      IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr,
-                     TProblemFileReport* readReport = nullptr, const std::string& logName = {});
+                     TProblemFileReport* readReport = nullptr, const std::string& logName = {},
+                     TRunRecord* record = nullptr);

@@ -200,8 +200,15 @@ void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList&
   TColVector d;
   bool bounded = true;
   TIterationTally tally;
-  RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
-                ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
+  try {
+    RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
+                  ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
+  } catch (const EIterationLimit&) {
+    // The trace counts the exchanges that the run log shows up to the cap as well.
+    trace.phase1Exchanges = tally.exchanges;
+    trace.cycling = trace.cycling || tally.cycling;
+    throw;
+  }
   const TReal sumAbsB = SumOfMagnitudes(b, m);
   infeasible = !FeasibleAfterPhase1(z, sumAbsB);
   if (infeasible) infeasible = !FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, Binv, xB, z);

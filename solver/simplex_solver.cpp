@@ -2,6 +2,7 @@
 
 #include "solver/simplex_solver.h"
 
+#include "platform/errors.h"
 #include "platform/zeroed_storage.h"
 #include "solver/acceptance.h"
 #include "solver/simplex_steps.h"
@@ -30,8 +31,15 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
     bool bounded = true;
     TIterationTally tally;
     TColVector d;
-    RunIterations(A, m, n, bWork, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
-                  bounded, tally);
+    try {
+      RunIterations(A, m, n, bWork, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
+                    bounded, tally);
+    } catch (const EIterationLimit&) {
+      // The trace counts the exchanges that the run log shows up to the cap as well.
+      trace.phase2Exchanges = tally.exchanges;
+      trace.cycling = trace.cycling || tally.cycling;
+      throw;
+    }
     trace.phase2Exchanges = tally.exchanges;
     trace.cycling = trace.cycling || tally.cycling;
     unbounded = !bounded;

@@ -36,10 +36,6 @@ struct TSolveTrace {
   bool accepted = false;
   // The listed values of an optimum hold (AccurateResidual), whatever the prices say.
   bool valuesHold = false;
-  // Who decided the reported outcome: the float run (the acceptance test passed), or the exact
-  // solver, confirming the float outcome or correcting it (set by the Start command).
-  enum class TDecidedBy : std::uint8_t { Float, ExactConfirmed, ExactCorrected };
-  TDecidedBy decidedBy = TDecidedBy::Float;
 };
 
 // What one press of Start owns, all zero at the start of the press.

@@ -31,7 +31,7 @@
 #include "platform/locale_settings.h"
 #include "platform/zeroed_storage.h"
 #include "report/run_log.h"
-#include "run/exact_loader.h"
+#include "run/exact_in_process.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
@@ -199,7 +199,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1->setPlainText(QString::fromUtf8(Instructions));
 
   dlg_DateiOeffnen = std::make_unique<TOpenFileDialog>(this);
-  exactSolver = std::make_shared<TModuleExactSolver>();
+  exactSolver = std::make_shared<TInProcessExactSolver>();
 
   setTabOrder(ausgabeMemo, Button1);
   setTabOrder(Button1, Memo1);

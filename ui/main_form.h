@@ -32,8 +32,8 @@ class TForm1 : public QWidget {
   QPushButton* Button1;         // the Start button
   // The open-file dialog (Qt's file dialog); a test puts its double here.
   std::unique_ptr<IFileChooser> dlg_DateiOeffnen;
-  // The way of the Start command to the exact answer: the exact module, loaded on first use; a
-  // test may put another here. A report being built shares it.
+  // The way of the Start command to the exact answer: the exact solver in process; a test may
+  // put another here. A report being built shares it.
   std::shared_ptr<IExactSolver> exactSolver;
   QPlainTextEdit* Memo1;  // the instructions
   QLabel* Label1;         // the title label

@@ -64,9 +64,10 @@ std::string Summary(const std::string& path, double limitSeconds) {
   return out.str();
 }
 
-// A value as the reply gives it: its text and the nearest 80-bit real.
+// A value as the reply gives it: its text and the nearest 80-bit real (with its leading digits
+// beyond the 80-bit range).
 TExactValue ValueOf(const std::string& text) {
-  return TExactValue{text, text.empty() ? 0.0L : NearestLongDouble(mpq_class(text))};
+  return text.empty() ? TExactValue{} : ExactValue(mpq_class(text));
 }
 
 TFileRun FromSummary(const std::string& summary) {

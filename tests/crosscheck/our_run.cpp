@@ -12,6 +12,7 @@
 #include "platform/zeroed_storage.h"
 #include "run/exact_in_process.h"
 #include "run/headless_window.h"
+#include "run/run_record.h"
 #include "run/start_command.h"
 
 namespace {
@@ -250,9 +251,10 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
   TLinePanel panel;
   TFocusCounter focus;
   const TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
+  TRunRecord record;
   try {
     TInProcessExactSolver exact;
-    RunStartCommand(chooser, panel, focus, state.get(), &exact);
+    RunStartCommand(chooser, panel, focus, state.get(), &exact, nullptr, nullptr, {}, &record);
   } catch (const EError& e) {
     run.error = e.Message();
     if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {
@@ -276,8 +278,8 @@ TOurRun RunOurs(const std::string& problemPath, int n) {
     return run;
   }
   run.completed = true;
-  run.decidedExactly = state->trace.decidedBy != TSolveTrace::TDecidedBy::Float;
-  run.correctedExactly = state->trace.decidedBy == TSolveTrace::TDecidedBy::ExactCorrected;
+  run.decidedExactly = record.decision.by != TDecidedBy::Float;
+  run.correctedExactly = record.decision.by == TDecidedBy::ExactCorrected;
   if (n < 0) {
     const auto columns = std::find_if(panel.lines.begin(), panel.lines.end(),
                                       [](const auto& l) { return StartsWith(l, "Spalten: "); });

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "exact/exact_problem.h"
 #include "exact/rational_rounding.h"
+#include "platform/number_format.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -86,6 +89,96 @@ TEST(NearestLongDoubleTest, AgreesWithTheDecimalReaderOverTheWholeRange) {
     text += "E" + std::to_string(k % 4 == 0 ? exponent(random) / 100 : exponent(random));
     ExpectNearestOf(text);
   }
+}
+
+// Within the 80-bit range the listing's forms written from a rational's leading digits are those
+// of its 80-bit value (general form; fixed form from 2^120 up, where it takes the exponent form),
+// so that a value beyond the range is written by the same rules.
+TEST(LeadingDecimalTest, WritesAsTheListingWritesThe80BitValue) {
+  std::mt19937_64 random(29);
+  std::uniform_int_distribution<int> length(1, 30);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-4900, 4900);
+  std::vector<std::string> texts{"1",
+                                 "-1",
+                                 "2.5",
+                                 "0.0001",
+                                 "1E-5",
+                                 "1E15",
+                                 "999999999999999.5",
+                                 "9.999999999999995E20",
+                                 "-1.5E36",
+                                 "1.18973149535723176502E4932"};
+  for (int k = 0; k < 2000; ++k) {
+    std::string text = k % 2 == 0 ? "" : "-";
+    text += static_cast<char>('1' + digit(random) % 9);
+    for (int d = length(random); d > 0; --d) text += static_cast<char>('0' + digit(random));
+    text += "E" + std::to_string(k % 3 == 0 ? exponent(random) / 100 : exponent(random));
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    // The rational of the 80-bit value itself, so that both start from the same number.
+    const long double real = std::strtold(text.c_str(), nullptr);
+    int power = 0;
+    const long double fraction = std::frexp(std::fabs(real), &power);
+    mpq_class exact{mpz_class(static_cast<unsigned long>(std::ldexp(fraction, 64)))};
+    power -= 64;
+    if (power >= 0) {
+      mpq_mul_2exp(exact.get_mpq_t(), exact.get_mpq_t(), static_cast<unsigned long>(power));
+    } else {
+      mpq_div_2exp(exact.get_mpq_t(), exact.get_mpq_t(), static_cast<unsigned long>(-power));
+    }
+    if (real < 0) exact = -exact;
+    const TDecimalLeading leading = LeadingDecimal(exact);
+    EXPECT_EQ(FormatGeneral(leading, ","), FormatGeneral(real, ",")) << text;
+    if (std::fabs(real) >= std::ldexp(1.0L, 120)) {
+      for (const int width : {10, 12, 30}) {
+        std::string fixed;
+        AppendFixed(fixed, leading, width);
+        EXPECT_EQ(fixed, FormatFixed(real, width, 3)) << text << " in " << width;
+      }
+    }
+  }
+}
+
+// Beyond the 80-bit range: the digits of the exact value, the exponent with as many digits as it
+// needs, never an infinity; ties of the 18 digits to even.
+TEST(LeadingDecimalTest, WritesValuesBeyondThe80BitRange) {
+  struct TCase {
+    const char* value;
+    const char* general;
+    const char* fixed;  // width 10
+  };
+  for (const TCase& c : std::initializer_list<TCase>{
+           {"1E99999", "1E99999", " 1.0E+99999"},
+           {"-25E99999", "-2.5E100000", "-2.5E+100000"},
+           {"1/3E99999", "3.33333333333333E99998", " 3.3E+99998"},
+           {"2E4932", "2E4932", " 2.0E+4932"},
+           {"123456789012345685E5000", "1.23456789012346E5017", " 1.2E+5017"},
+           {"1000000000000000005E5000", "1E5018", " 1.0E+5018"},
+           {"999999999999999999.5E5000", "1E5018", " 1.0E+5018"}}) {
+    std::string text = c.value;
+    mpq_class value;
+    const std::size_t e = text.find('E');
+    const long exponent = std::stol(text.substr(e + 1));
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10,
+                  static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
+    const std::string mantissa = text.substr(0, e);
+    value = mantissa.find('/') != std::string::npos || mantissa.find('.') == std::string::npos
+                ? mpq_class(mantissa)
+                : DecimalValue(mantissa);
+    value.canonicalize();
+    value = exponent < 0 ? mpq_class(value / scale) : mpq_class(value * scale);
+    const TExactValue exact = ExactValue(value);
+    EXPECT_TRUE(std::isinf(exact.value)) << c.value;
+    EXPECT_EQ(FormatGeneral(exact.decimal, "."), c.general) << c.value;
+    std::string fixed;
+    AppendFixed(fixed, exact.decimal, 10);
+    EXPECT_EQ(fixed, c.fixed) << c.value;
+  }
+  // Within the range the digits are left empty.
+  EXPECT_EQ(ExactValue(mpq_class(1, 3)).decimal.digits, 0u);
 }
 
 TExactRequest RequestFor(const std::string& path, TRunOutcome outcome,

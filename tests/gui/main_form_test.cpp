@@ -31,7 +31,6 @@
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "run/exact_in_process.h"
-#include "run/exact_loader.h"
 #include "tests/gui/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "ui/application.h"
@@ -79,7 +78,7 @@ class TGatedExactSolver final : public IExactSolver {
       // Bounded, so that a failed test cannot leave the thread waiting for ever.
       opened_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
       open_ = false;
-      if (failing_) throw EExactModuleMissing("Testmodul fehlt");
+      if (failing_) throw EError("Testfehler des exakten Lösers");
     }
     return inner_.Solve(request);
   }
@@ -706,8 +705,7 @@ void TMainFormTest::ReportIsBuiltAsideWhileTheWindowGoesOn() {
   QCOMPARE(text, QString("Bericht im Browser \u00f6ffnen"));
   gate->Open(true);
   QTRY_COMPARE(boxes_.size(), std::size_t{1});
-  QVERIFY(
-      boxes_[0].text.contains("Die exakte Arithmetik ist nicht verf\u00fcgbar: Testmodul fehlt"));
+  QVERIFY(boxes_[0].text.contains("Testfehler des exakten L\u00f6sers"));
   QCOMPARE(opened.size(), std::size_t{1});
   QCOMPARE(gate->ReportRequests(), 2);
   QVERIFY(!QFileInfo::exists(QString::fromStdString(second + ".html")));

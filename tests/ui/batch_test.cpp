@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "batch/file_run.h"
+#include "platform/number_format.h"
 #include "run/exact_in_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
@@ -297,8 +299,8 @@ TEST(BatchJsonTest, EdgeCountsAndCapacity) {
 
 // A saving in cost of 1E-14 lies above -Eps, where the iterations stop, but the acceptance test
 // leaves such a price in doubt: the exact solver corrects the run, which says so and lists the
-// exact optimum, and the exact part then proves the basis listed. A run that overflows still gets
-// its exact answer.
+// exact optimum; the exact part is that same answer, which did not confirm the float run. A run
+// that overflows still gets its exact answer.
 TEST(BatchExactTest, TheExactSolverCorrectsWhatTheFloatRunMissed) {
   const TTempDir dir;
   WriteBytes(dir.File("near.txt"), "1 2\n1 1 1\n1 0.99999999999999\n");
@@ -317,7 +319,8 @@ TEST(BatchExactTest, TheExactSolverCorrectsWhatTheFloatRunMissed) {
       "  x[2] =  1\n"
       "  x[1] =  0\n"
       "\n"
-      "Exakt geprüft: optimal, Zielfunktionswert 99999999999999/100000000000000\n"
+      "Exakt: optimal, Zielfunktionswert 99999999999999/100000000000000 "
+      "(Gleitkommaergebnis nicht bestätigt)\n"
       "Lösungsvektor:\n"
       "  x[1] = 0\n"
       "  x[2] = 1\n"
@@ -339,7 +342,7 @@ TEST(BatchExactTest, TheExactSolverCorrectsWhatTheFloatRunMissed) {
   EXPECT_EQ(objects[0]["objective"], 0.99999999999999);
   EXPECT_EQ(objects[0]["basis"], TJson::parse("[2]"));
   EXPECT_EQ(objects[0]["decided_by"], "exact_corrected");
-  EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
+  EXPECT_EQ(objects[0]["exact"], TJson::parse(R"({"status": "optimal", "proven": false,
       "objective": "99999999999999/100000000000000", "x": ["0", "1"],
       "y": ["99999999999999/100000000000000"]})"));
   EXPECT_EQ(objects[1]["status"], "error");
@@ -361,10 +364,10 @@ class TRangingInProcess final : public IExactSolver {
   TInProcessExactSolver inner_;
 };
 
-// simplex-batch reaches the exact answer through the module, the cross-check and the benchmarks
-// in process: both ways give the same report, errors and their kinds included, with the exact
-// answer and with the sensitivity analysis alone.
-TEST(BatchExactTest, ModuleAndInProcessGiveTheSameReports) {
+// The program's JSON lines are those of the file run as the cross-check and the benchmarks call
+// it, errors and their kinds included, with the exact answer and with the sensitivity analysis
+// alone.
+TEST(BatchExactTest, ProgramAndFileRunGiveTheSameReports) {
   const TTempDir dir;
   std::vector<std::string> files;
   for (const char* name :
@@ -392,8 +395,8 @@ TEST(BatchExactTest, ModuleAndInProcessGiveTheSameReports) {
     ASSERT_EQ(objects.size(), files.size()) << result.out;
     for (std::size_t k = 0; k < files.size(); ++k) {
       const TFileRun run =
-          exact ? RunFile(dir.File(files[k]), &ranging, &inProcess)
-                : RunFile(dir.File(files[k]), nullptr, &inProcess, {}, {}, nullptr, &ranging);
+          exact ? RunFile(dir.File(files[k]), &ranging, &inProcess, {}, {}, nullptr, nullptr, true)
+                : RunFile(dir.File(files[k]), nullptr, &inProcess, {}, {}, nullptr, &ranging, true);
       TJson expected = TJson::parse(JsonReport(run).dump());
       expected["file"] = files[k];
       EXPECT_EQ(objects[k], expected) << files[k];
@@ -429,10 +432,9 @@ TEST(BatchExactTest, TextSummaryFollowsThePanel) {
   EXPECT_TRUE(SameText(expected, result.out));
 }
 
-// GMP comes with the exact module, loaded only for --exact: an ordinary run needs no module, an
-// --exact run without it ends with its reason (exit 1), and the module is found where the
-// package installs it relative to the program.
-TEST(BatchExactTest, ModuleLoadedFromTheInstalledPlaceOnlyForExact) {
+// The exact solver is part of the program: a copy of simplex-batch alone in a folder of its own
+// answers --exact with the checked answer, as an ordinary run does without it.
+TEST(BatchExactTest, ProgramAloneAnswersExactly) {
   const TTempDir dir;
   WriteBytes(dir.File("example.txt"), ReadGolden("example.txt"));
   const std::filesystem::path bin = dir.File("bin");
@@ -442,18 +444,100 @@ TEST(BatchExactTest, ModuleLoadedFromTheInstalledPlaceOnlyForExact) {
 
   const TBatchResult ordinary = RunBatch(dir, {"example.txt"}, {}, program);
   EXPECT_EQ(ordinary.exitCode, 0);
-  const TBatchResult missing = RunBatch(dir, {"--exact", "example.txt"}, {}, program);
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err.rfind("simplex-batch: Die exakte Arithmetik ist nicht verfügbar: ", 0), 0u)
-      << missing.err;
-
-  const std::filesystem::path installed = bin / SIMPLEX_EXACT_MODULE_DIR;
-  std::filesystem::create_directories(installed);
-  std::filesystem::copy_file(SIMPLEX_EXACT_MODULE, installed / "simplex-exact.so");
   const TBatchResult exact = RunBatch(dir, {"--exact", "example.txt"}, {}, program);
   EXPECT_EQ(exact.exitCode, 0) << exact.err;
+  EXPECT_EQ(exact.err, "");
   EXPECT_NE(exact.out.find("Exakt geprüft: optimal, Zielfunktionswert 3\n"), std::string::npos);
+}
+
+// The lines of `log` from `from` on up to `to` (the whole rest when not found) that begin with
+// `prefix`.
+std::size_t CountLinesBetween(const std::string& log, const std::string& from,
+                              const std::string& to, const std::string& prefix) {
+  const std::size_t begin = log.find(from);
+  if (begin == std::string::npos) return 0;
+  const std::size_t end = log.find(to, begin);
+  std::size_t count = 0;
+  std::istringstream lines(log.substr(begin, end == std::string::npos ? end : end - begin));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) ++count;
+  }
+  return count;
+}
+
+// The Klee-Minty cube of dimension 20 (base 2) in standard form: the most negative reduced cost
+// walks its vertices, and the smallest-index rule after 10000 iterations does not end it either,
+// so phase 2 reaches the iteration cap and the exact solver answers.
+std::string KleeMintyText(int d) {
+  std::string text = std::to_string(d) + " " + std::to_string(2 * d) + "\n";
+  for (int i = 0; i < d; ++i) {
+    for (int j = 0; j < 2 * d; ++j) {
+      const long double entry = j < i ? std::ldexp(2.0L, i - j) : (j == i || j == d + i ? 1 : 0);
+      text += FormatGeneral(entry, ".") + " ";
+    }
+    text += FormatGeneral(std::ldexp(1.0L, 2 * i), ".") + "\n";
+  }
+  for (int j = 0; j < 2 * d; ++j) {
+    text += (j < d ? FormatGeneral(-std::ldexp(1.0L, d - 1 - j), ".") : std::string("0")) + " ";
+  }
+  return text + "\n";
+}
+
+// "iterations" holds, per phase, the exchanges that the run log shows: also when a phase ends at
+// the iteration cap, and with "cycling" set by the smallest-index rule that took over there.
+TEST(BatchJsonTest, IterationsPerPhaseAreTheRunLogsExchangesAlsoAtTheCap) {
+  const TTempDir dir;
+  WriteBytes(dir.File("example.txt"), ReadGolden("example.txt"));
+  WriteBytes(dir.File("unbounded.txt"), ReadGolden("unbounded.txt"));
+  WriteBytes(dir.File("cube.txt"), KleeMintyText(20));
+
+  const TBatchResult result = RunBatch(dir, {"--json", "example.txt", "unbounded.txt", "cube.txt"});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<TJson> objects = JsonLines(result.out);
+  ASSERT_EQ(objects.size(), 3u) << result.out;
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const std::string file = objects[k]["file"];
+    SCOPED_TRACE(file);
+    const std::string log = ReadBytes(dir.File(file + ".out"));
+    const std::size_t phase1 =
+        CountLinesBetween(log, "Phase 1 laeuft", "Phase 2 wird gestartet", "Tausche ");
+    const std::size_t phase2 = CountLinesBetween(log, "Phase 2 wird gestartet", "\x01", "Tausche ");
+    EXPECT_EQ(objects[k]["iterations"], TJson::array({phase1, phase2}));
+  }
+  const TJson& cube = objects[2];
+  EXPECT_EQ(cube["decided_by"], "exact_corrected");
+  EXPECT_EQ(cube["iterations"][1], 20000);
+  EXPECT_EQ(cube["cycling"], true);
+  EXPECT_EQ(cube["objective_text"], FormatGeneral(-std::ldexp(1.0L, 38), "."));
+}
+
+// An exact optimum beyond the 80-bit range (x1 = 1E99999 from 1E-99999 x1 = 1, which the float
+// run reads as 0 x1 = 1, an empty region): the panel, the run log and the JSON report write it
+// from the exact value in the listing's forms, never as an infinity.
+TEST(BatchExactTest, ValuesBeyondThe80BitRangeAreWrittenFromTheExactValue) {
+  const TTempDir dir;
+  WriteBytes(dir.File("huge.txt"), "1 1\n1E-99999 1\n1\n");
+
+  const TBatchResult text = RunBatch(dir, {"huge.txt"});
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("\nDer optimale Zielfunktionswert ist:  1.0E+99999\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\n  x[1] =  1E99999\n"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("Inf"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("INF"), std::string::npos) << text.out;
+  const std::string log = ReadBytes(dir.File("huge.txt.out"));
+  EXPECT_NE(log.find("Optimaler Zielfunktionswert :  1.0E+99999\r\n"), std::string::npos) << log;
+
+  const TBatchResult json = RunBatch(dir, {"--json", "--exact", "huge.txt"});
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  const std::vector<TJson> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 1u) << json.out;
+  EXPECT_EQ(objects[0]["status"], "optimal");
+  EXPECT_EQ(objects[0]["decided_by"], "exact_corrected");
+  EXPECT_EQ(objects[0]["objective_text"], "1E99999");
+  EXPECT_TRUE(objects[0]["objective"].is_null());
+  EXPECT_EQ(objects[0]["exact"]["objective"], "1" + std::string(99999, '0'));
 }
 
 // A file name that is not UTF-8 (Latin-1 "ü") between two good files: its JSON line carries the
