@@ -30,14 +30,16 @@ void WriteNumberLine(TTextFileWriter& log, const char* before, int number, const
 void SetUpArtificialBasis(TSimplexState& s) {
   const TCount m = s.m;
   const TCount n = s.n;
+  TMatrix& A = s.A;
+  TInverse& Binv = s.Binv;
   for (int i = 1; i <= m; ++i) {
     if (s.b(i) < 0) {
       s.b(i) = -s.b(i);
-      for (int j = 1; j <= n; ++j) s.A(i, j) = -s.A(i, j);
+      for (int j = 1; j <= n; ++j) A(i, j) = -A(i, j);
     }
     for (int k = 1; k <= m; ++k) {
-      s.A(i, n + k) = k == i ? 1.0L : 0.0L;
-      s.Binv(i, k) = k == i ? 1.0L : 0.0L;
+      A(i, n + k) = k == i ? 1.0L : 0.0L;
+      Binv(i, k) = k == i ? 1.0L : 0.0L;
     }
     s.c(n + i) = 1;
     s.basisList(i) = static_cast<std::uint8_t>(n + i);
@@ -59,8 +61,9 @@ TReal SumOfMagnitudes(const TRowVector& b, TCount m) {
 
 // sum_k |Binv(i, k) * A(k, q)|, the magnitudes of the terms that form y(i) of column q.
 TReal TermMagnitudes(const TSimplexState& s, int i, int q) {
+  const TCount m = s.m;
   TReal sum = 0;
-  for (int k = 1; k <= s.m; ++k) sum = std::fabs(s.Binv(i, k) * s.A(k, q)) + sum;
+  for (int k = 1; k <= m; ++k) sum = std::fabs(s.Binv(i, k) * s.A(k, q)) + sum;
   CheckFp();
   return sum;
 }
