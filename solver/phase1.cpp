@@ -158,7 +158,8 @@ void CompactNonbasis(TSimplexState& s) {
 // to RefinementSteps times, the system is feasible when the magnitudes of the artificial
 // values sum below FeasibleAfterPhase1's threshold and no value lies below
 // -Phase1ValueSlack * max |xB| (the plain sum z would prove nothing: artificial values below 0
-// bring it to or below 0 at any residue).
+// bring it to or below 0 at any residue). An inversion that skips a pivot shows nothing: the
+// verdict stays "empty", which the exact judge decides in any case.
 bool ShowsFeasiblePoint(const TSimplexState& s, TReal sumAbsB) {
   TReal artificial = 0;
   TReal xMax = 0;
@@ -174,7 +175,7 @@ bool ShowsFeasiblePoint(const TSimplexState& s, TReal sumAbsB) {
 }
 
 bool FreshlyFeasible(TSimplexState& s, TReal sumAbsB) {
-  InvertBasis(s.A, s.m, s.basisList, s.Binv);
+  if (!InvertBasis(s.A, s.m, s.basisList, s.Binv)) return false;
   ComputeValues(s);
   bool feasible = ShowsFeasiblePoint(s, sumAbsB);
   for (int step = 1; !feasible && step <= RefinementSteps; ++step) {

@@ -405,7 +405,10 @@ void ExchangeColumns(TSimplexState& s, TExchangeChoice choice) {
   if (s.pivots < s.reinvertEvery) {
     UpdateInverse(s.Binv, s.m, static_cast<TCount>(choice.r), s.y);
   } else {
-    InvertBasis(s.A, s.m, s.basisList, s.Binv);
+    // An inversion that skips a pivot is counted, and the iterations go on with the inverse as
+    // formed: carrying the update forward in its place turned runs that the acceptance test
+    // passes into runs in doubt.
+    if (!InvertBasis(s.A, s.m, s.basisList, s.Binv)) ++s.trace.incompleteInversions;
     s.pivots = 0;
   }
 }

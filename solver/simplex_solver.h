@@ -66,13 +66,13 @@ bool IterateSimplex(TSimplexState& s);
 // RunPhase1: a first feasible basis of A.x = b, x >= 0 (returns true), or none (false): rows
 // with b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of
 // artificials by IterateSimplex, feasible when the sum it ends at is below max(Eps, 1E-14 * sum
-// |b_i|) (FeasibleAfterPhase1), or, when it is not, at the fresh inversion of the final basis
-// with refined values (the walk then goes on with that inverse); then every artificial variable
-// still basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above
-// Eps, not negligible beside max |y| and not cancellation noise beside its terms, or its
-// equation is dropped as redundant (also when the column stands at a position other than its
-// equation's, and also the last equation, leaving m = 0); finally the nonbasis list keeps only
-// problem columns.
+// |b_i|) (FeasibleAfterPhase1), or, when it is not, at the fresh inversion of the final basis,
+// complete (no pivot skipped), with refined values (the walk then goes on with that inverse); then
+// every artificial variable still basic is exchanged for the first problem column (nonbasis order)
+// whose |y(i)| is above Eps, not negligible beside max |y| and not cancellation noise beside its
+// terms, or its equation is dropped as redundant (also when the column stands at a position other
+// than its equation's, and also the last equation, leaving m = 0); finally the nonbasis list keeps
+// only problem columns.
 //   throws  EIterationLimit from the iterations
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
 //           dropped equation), b, c (phase 1's costs), basisList, nonbasisList, Binv, and in the

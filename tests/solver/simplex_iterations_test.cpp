@@ -35,6 +35,7 @@ struct TRun {
   TColVector d;
   bool bounded = false;
   TIterationTally tally;
+  TSolveTrace trace;
   std::string log;
 
   void SetBasis(std::initializer_list<int> basis, std::initializer_list<int> nonbasis) {
@@ -54,7 +55,6 @@ struct TRun {
     ClearFpFlags();
     try {
       TTextFileWriter file(path);
-      TSolveTrace trace;
       TSimplexState s(A, m, columns, b, basisList, nonbasisList, Binv, file, trace);
       s.c = c;
       s.columns = columns;
@@ -356,6 +356,27 @@ TEST(ReinversionTest, CountsAgainFromZeroAfterAFreshInversion) {
   EXPECT_FALSE(finalInverseIsFresh(1000));
   EXPECT_FALSE(finalInverseIsFresh(4));  // 4th, 8th and 12th, then three updates
   EXPECT_FALSE(finalInverseIsFresh(7));  // 7th and 14th, then one update
+}
+
+// One equation, x1 basic, and column 2 of 5E-12: its pivot stands out of its own column, so it
+// enters, but a fresh inversion of the basis {2} finds the pivot at or below Eps and skips it.
+// The trace counts that inversion; the iterations go on with the inverse as formed. Updated in
+// its place, the inverse holds 1 / 5E-12 and nothing is counted.
+TEST(ReinversionTest, CountsAnInversionThatSkipsAPivot) {
+  for (const std::int32_t period : {1, 10}) {
+    TRun run;
+    run.m = 1;
+    run.columns = 2;
+    run.A(1, 1) = 1;
+    run.A(1, 2) = 5E-12L;
+    run.b(1) = 1;
+    run.c(2) = -1;
+    run.SetBasis({1}, {2});
+    run.Iterate(period);
+    EXPECT_EQ(LinesStartingWith(run.log, "Tausche"), std::vector<std::string>{"Tausche 1 gegen 2"});
+    EXPECT_EQ(run.trace.incompleteInversions, period == 1 ? 1 : 0) << period;
+    EXPECT_EQ(run.Binv(1, 1), period == 1 ? 1 : 1 / 5E-12L) << period;
+  }
 }
 
 // Beale's example as given by Chvatal (Linear Programming, 1983, p. 31): from the slack basis
