@@ -8,6 +8,7 @@
 #include "platform/number_format.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"
+#include "solver/simplex_state.h"
 #include "solver/simplex_steps.h"
 #include "solver/tolerances.h"
 
@@ -25,25 +26,29 @@ void WriteNumberLine(TTextFileWriter& log, const char* before, int number, const
 
 // The artificial basis: rows with b(i) < 0 negated over columns 1..n; column n + e is the unit
 // column of equation e, basic at position e with cost 1; Binv = I; the nonbasis list 1..n with
-// costs 0.
-void SetUpArtificialBasis(TMatrix& A, TCount m, TCount n, TRowVector& b, TIndexList& basisList,
-                          TIndexList& nonbasisList, TInverse& Binv, TColVector& cPhase1) {
+// costs 0; n + m columns in play.
+void SetUpArtificialBasis(TSimplexState& s) {
+  const TCount m = s.m;
+  const TCount n = s.n;
+  TMatrix& A = s.A;
+  TInverse& Binv = s.Binv;
   for (int i = 1; i <= m; ++i) {
-    if (b(i) < 0) {
-      b(i) = -b(i);
+    if (s.b(i) < 0) {
+      s.b(i) = -s.b(i);
       for (int j = 1; j <= n; ++j) A(i, j) = -A(i, j);
     }
     for (int k = 1; k <= m; ++k) {
       A(i, n + k) = k == i ? 1.0L : 0.0L;
       Binv(i, k) = k == i ? 1.0L : 0.0L;
     }
-    cPhase1(n + i) = 1;
-    basisList(i) = static_cast<std::uint8_t>(n + i);
+    s.c(n + i) = 1;
+    s.basisList(i) = static_cast<std::uint8_t>(n + i);
   }
   for (int j = 1; j <= n; ++j) {
-    cPhase1(j) = 0;
-    nonbasisList(j) = static_cast<std::uint8_t>(j);
+    s.c(j) = 0;
+    s.nonbasisList(j) = static_cast<std::uint8_t>(j);
   }
+  s.columns = static_cast<TCount>(n + m);
 }
 
 // sum |b_i|, the scale of phase 1's verdict.
@@ -55,9 +60,10 @@ TReal SumOfMagnitudes(const TRowVector& b, TCount m) {
 }
 
 // sum_k |Binv(i, k) * A(k, q)|, the magnitudes of the terms that form y(i) of column q.
-TReal TermMagnitudes(const TInverse& Binv, TCount m, const TMatrix& A, int i, int q) {
+TReal TermMagnitudes(const TSimplexState& s, int i, int q) {
+  const TCount m = s.m;
   TReal sum = 0;
-  for (int k = 1; k <= m; ++k) sum = std::fabs(Binv(i, k) * A(k, q)) + sum;
+  for (int k = 1; k <= m; ++k) sum = std::fabs(s.Binv(i, k) * s.A(k, q)) + sum;
   CheckFp();
   return sum;
 }
@@ -67,88 +73,84 @@ TReal TermMagnitudes(const TInverse& Binv, TCount m, const TMatrix& A, int i, in
 // cancellation noise (BeyondCancellation against the terms Binv(i, k) * A(k, q)) enters at
 // position i. An artificial variable whose y(i) is noise in every column marks a redundant
 // equation.
-bool ReplaceArtificial(const TMatrix& A, TCount m, TCount n, int i, TIndexList& basisList,
-                       TIndexList& nonbasisList, TInverse& Binv, TRowVector& y,
-                       TTextFileWriter& log) {
+bool ReplaceArtificial(TSimplexState& s, int i) {
+  const TCount n = s.n;
   for (int j = 1; j <= n; ++j) {
-    const int q = nonbasisList(j);
+    const int q = s.nonbasisList(j);
     if (q > n) continue;
-    TransformColumn(Binv, m, A, q, y);
+    TransformColumn(s.Binv, s.m, s.A, q, s.y);
     TReal yMax = 0;
-    for (int r = 1; r <= m; ++r) yMax = std::fmax(yMax, std::fabs(y(r)));
-    if (!UsableReplacementPivot(y(i), yMax) ||
-        !BeyondCancellation(y(i), TermMagnitudes(Binv, m, A, i, q))) {
+    for (int r = 1; r <= s.m; ++r) yMax = std::fmax(yMax, std::fabs(s.y(r)));
+    if (!UsableReplacementPivot(s.y(i), yMax) ||
+        !BeyondCancellation(s.y(i), TermMagnitudes(s, i, q))) {
       continue;
     }
-    WriteNumberLine(log, "Variable ", q, " kommt in die Basis");
-    UpdateInverse(Binv, m, static_cast<TCount>(i), y);
-    nonbasisList(j) = basisList(i);
-    basisList(i) = static_cast<std::uint8_t>(q);
+    WriteNumberLine(s.log, "Variable ", q, " kommt in die Basis");
+    UpdateInverse(s.Binv, s.m, static_cast<TCount>(i), s.y);
+    s.nonbasisList(j) = s.basisList(i);
+    s.basisList(i) = static_cast<std::uint8_t>(q);
     return true;
   }
   return false;
 }
 
-// Drops equation e, whose artificial column stands at basis position i (usually i = e): row e
-// of A and b(e) go, and so do basis position i with row i of Binv and column e of Binv; later
-// rows, positions and columns move up by one. Row i of Binv times every problem column is 0,
-// so equation e is a combination of the others; and column e of Binv is the unit vector of
-// position i, so what remains is the inverse of the reduced basis.
-void DropEquation(TMatrix& A, TCount& m, TCount n, int e, int i, TRowVector& b,
-                  TIndexList& basisList, TInverse& Binv, TEquationNumbers& asRead,
-                  TSolveTrace& trace, TTextFileWriter& log) {
-  WriteNumberLine(log, "Gleichung ", e, " war ueberfluessig !");
-  trace.droppedEquations(++trace.droppedCount) = asRead(e);
+// Drops the equation e whose artificial column n + e stands at basis position i (usually
+// i = e): row e of A and b(e) go, and so do basis position i with row i of Binv and column e
+// of Binv; later rows, positions and columns move up by one. Row i of Binv times every problem
+// column is 0, so equation e is a combination of the others; and column e of Binv is the unit
+// vector of position i, so what remains is the inverse of the reduced basis. asRead maps the
+// current equations to their numbers as read.
+void DropEquation(TSimplexState& s, int i, TEquationNumbers& asRead) {
+  const TCount n = s.n;
+  TCount& m = s.m;
+  const int e = s.basisList(i) - n;
+  WriteNumberLine(s.log, "Gleichung ", e, " war ueberfluessig !");
+  s.trace.droppedEquations(++s.trace.droppedCount) = asRead(e);
   for (int r = e; r <= m - 1; ++r) {
-    for (int j = 1; j <= n; ++j) A(r, j) = A(r + 1, j);
-    b(r) = b(r + 1);
+    for (int j = 1; j <= n; ++j) s.A(r, j) = s.A(r + 1, j);
+    s.b(r) = s.b(r + 1);
     asRead(r) = asRead(r + 1);
   }
   for (int r = i; r <= m - 1; ++r) {
-    basisList(r) = basisList(r + 1);
-    for (int s = 1; s <= m; ++s) Binv(r, s) = Binv(r + 1, s);
+    s.basisList(r) = s.basisList(r + 1);
+    for (int c = 1; c <= m; ++c) s.Binv(r, c) = s.Binv(r + 1, c);
   }
-  basisList(m) = 0;
-  for (int s = e; s <= m - 1; ++s) {
-    for (int r = 1; r <= m - 1; ++r) Binv(r, s) = Binv(r, s + 1);
+  s.basisList(m) = 0;
+  for (int c = e; c <= m - 1; ++c) {
+    for (int r = 1; r <= m - 1; ++r) s.Binv(r, c) = s.Binv(r, c + 1);
   }
   --m;
   // The artificial columns of the later equations take the numbers of their new places.
   for (int r = 1; r <= m; ++r) {
-    if (basisList(r) > n + e) --basisList(r);
+    if (s.basisList(r) > n + e) --s.basisList(r);
   }
 }
 
 // Walk over the basis positions: every artificial variable still basic (at value 0) is
 // exchanged for a problem column, or its equation is redundant and dropped.
-void WalkOverBasis(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
-                   TIndexList& nonbasisList, TInverse& Binv, TSolveTrace& trace,
-                   TTextFileWriter& log) {
+void WalkOverBasis(TSimplexState& s) {
   TEquationNumbers asRead;
-  for (int e = 1; e <= m; ++e) asRead(e) = static_cast<TCount>(e);
-  TRowVector y;
+  for (int e = 1; e <= s.m; ++e) asRead(e) = static_cast<TCount>(e);
   int i = 1;
-  while (i <= m) {
-    const int k = basisList(i);
-    if (k <= n) {
+  while (i <= s.m) {
+    const int k = s.basisList(i);
+    if (k <= s.n) {
       ++i;
       continue;
     }
-    WriteNumberLine(log, "Variable ", k, " muss aus der Basis");
-    if (!ReplaceArtificial(A, m, n, i, basisList, nonbasisList, Binv, y, log)) {
-      DropEquation(A, m, n, k - n, i, b, basisList, Binv, asRead, trace, log);
-    }
+    WriteNumberLine(s.log, "Variable ", k, " muss aus der Basis");
+    if (!ReplaceArtificial(s, i)) DropEquation(s, i, asRead);
   }
 }
 
 // Compaction: the problem columns of nonbasisList(1..n), in their order, then zeros.
-void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
+void CompactNonbasis(TSimplexState& s) {
   TIndexList compacted;
   int live = 0;
-  for (int j = 1; j <= n; ++j) {
-    if (nonbasisList(j) <= n) compacted(++live) = nonbasisList(j);
+  for (int j = 1; j <= s.n; ++j) {
+    if (s.nonbasisList(j) <= s.n) compacted(++live) = s.nonbasisList(j);
   }
-  nonbasisList = compacted;
+  s.nonbasisList = compacted;
 }
 
 // Phase 1's residue may be the rounding that the updates of the inverse accumulated. Judged from
@@ -156,77 +158,60 @@ void CompactNonbasis(TCount n, TIndexList& nonbasisList) {
 // to RefinementSteps times, the system is feasible when the magnitudes of the artificial
 // values sum below FeasibleAfterPhase1's threshold and no value lies below
 // -Phase1ValueSlack * max |xB| (the plain sum z would prove nothing: artificial values below 0
-// bring it to or below 0 at any residue).
-bool ShowsFeasiblePoint(const TRowVector& xB, TCount m, const TColVector& cPhase1,
-                        const TIndexList& basisList, TReal sumAbsB) {
+// bring it to or below 0 at any residue). An inversion that skips a pivot shows nothing: the
+// verdict stays "empty", which the exact judge decides in any case.
+bool ShowsFeasiblePoint(const TSimplexState& s, TReal sumAbsB) {
   TReal artificial = 0;
   TReal xMax = 0;
-  for (int i = 1; i <= m; ++i) {
-    if (cPhase1(basisList(i)) != 0) artificial = std::fabs(xB(i)) + artificial;
-    xMax = std::fmax(xMax, std::fabs(xB(i)));
+  for (int i = 1; i <= s.m; ++i) {
+    if (s.c(s.basisList(i)) != 0) artificial = std::fabs(s.xB(i)) + artificial;
+    xMax = std::fmax(xMax, std::fabs(s.xB(i)));
   }
   CheckFp();
-  for (int i = 1; i <= m; ++i) {
-    if (xB(i) < -Phase1ValueSlack * xMax) return false;
+  for (int i = 1; i <= s.m; ++i) {
+    if (s.xB(i) < -Phase1ValueSlack * xMax) return false;
   }
   return FeasibleAfterPhase1(artificial, sumAbsB);
 }
 
-bool FreshlyFeasible(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& cPhase1,
-                     const TIndexList& basisList, TReal sumAbsB, TInverse& Binv, TRowVector& xB,
-                     TReal& z) {
-  InvertBasis(A, m, basisList, Binv);
-  ComputeBasicValues(Binv, m, b, cPhase1, basisList, xB, z);
-  bool feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
+bool FreshlyFeasible(TSimplexState& s, TReal sumAbsB) {
+  if (!InvertBasis(s.A, s.m, s.basisList, s.Binv)) return false;
+  ComputeValues(s);
+  bool feasible = ShowsFeasiblePoint(s, sumAbsB);
   for (int step = 1; !feasible && step <= RefinementSteps; ++step) {
-    RefineBasicValues(A, m, b, cPhase1, basisList, Binv, xB, z);
-    feasible = ShowsFeasiblePoint(xB, m, cPhase1, basisList, sumAbsB);
+    RefineBasicValues(s.A, s.m, s.b, s.c, s.basisList, s.Binv, s.xB, s.z);
+    feasible = ShowsFeasiblePoint(s, sumAbsB);
   }
   return feasible;
 }
 
 }  // namespace
 
-void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
-                     TIndexList& nonbasisList, TInverse& Binv, bool& infeasible,
-                     TTextFileWriter& log, TSolveTrace& trace) {
-  log.WriteLine("Phase 1 laeuft ...");
-  log.WriteLine();
+bool RunPhase1(TSimplexState& s) {
+  s.log.WriteLine("Phase 1 laeuft ...");
+  s.log.WriteLine();
 
-  TColVector cPhase1;
-  SetUpArtificialBasis(A, m, n, b, basisList, nonbasisList, Binv, cPhase1);
-  TRowVector xB;
-  TReal z = 0;
-  TColVector d;
-  bool bounded = true;
-  TIterationTally tally;
+  SetUpArtificialBasis(s);
   try {
-    RunIterations(A, m, static_cast<TCount>(n + m), b, cPhase1, basisList, nonbasisList,
-                  ReinvertEvery, log, xB, z, d, Binv, bounded, tally);
+    IterateSimplex(s);
   } catch (const EIterationLimit&) {
     // The trace counts the exchanges that the run log shows up to the cap as well.
-    trace.phase1Exchanges = tally.exchanges;
-    trace.cycling = trace.cycling || tally.cycling;
+    s.trace.phase1Exchanges = s.tally.exchanges;
+    s.trace.cycling = s.trace.cycling || s.tally.cycling;
     throw;
   }
-  const TReal sumAbsB = SumOfMagnitudes(b, m);
-  infeasible = !FeasibleAfterPhase1(z, sumAbsB);
-  if (infeasible) infeasible = !FreshlyFeasible(A, m, b, cPhase1, basisList, sumAbsB, Binv, xB, z);
-  trace.phase1Exchanges = tally.exchanges;
-  trace.cycling = trace.cycling || tally.cycling;
+  const TReal sumAbsB = SumOfMagnitudes(s.b, s.m);
+  const bool feasible = FeasibleAfterPhase1(s.z, sumAbsB) || FreshlyFeasible(s, sumAbsB);
+  s.trace.phase1Exchanges = s.tally.exchanges;
+  s.trace.cycling = s.trace.cycling || s.tally.cycling;
 
-  if (!infeasible) {
-    WalkOverBasis(A, m, n, b, basisList, nonbasisList, Binv, trace, log);
-    CompactNonbasis(n, nonbasisList);
+  if (feasible) {
+    WalkOverBasis(s);
+    CompactNonbasis(s);
   }
 
-  log.WriteLine();
-  log.WriteLine("Phase 1 beendet");
-  log.WriteLine();
-}
-
-void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
-               TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log) {
-  TSolveTrace trace;
-  RunPhase1Traced(A, m, n, b, basisList, nonbasisList, Binv, infeasible, log, trace);
+  s.log.WriteLine();
+  s.log.WriteLine("Phase 1 beendet");
+  s.log.WriteLine();
+  return feasible;
 }

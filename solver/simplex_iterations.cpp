@@ -13,6 +13,7 @@
 #include "solver/cycling_guard.h"
 #include "solver/log_line.h"
 #include "solver/simplex_solver.h"
+#include "solver/simplex_state.h"
 #include "solver/simplex_steps.h"
 #include "solver/tolerances.h"
 
@@ -355,102 +356,98 @@ bool UnboundedAlong(TCount m, const TColVector& c, const TIndexList& basisList, 
   return ImprovingRay(cost, scale);
 }
 
-TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m, TCount K,
-                               const TColVector& c, const TIndexList& basisList,
-                               const TIndexList& nonbasisList, const TRowVector& xB,
-                               const TColVector& d, bool smallestIndexRule, TRowVector& y) {
-  const TColVector* priced = &d;
+void ComputeValues(TSimplexState& s) {
+  ComputeBasicValues(s.Binv, s.m, s.b, s.c, s.basisList, s.xB, s.z);
+}
+
+void ComputePrices(TSimplexState& s) {
+  ComputeMultipliers(s.Binv, s.m, s.c, s.basisList, s.pi);
+  PriceColumns(s.A, s.m, s.NonbasicCount(), s.c, s.nonbasisList, s.pi, s.d);
+}
+
+void ReportIteration(TSimplexState& s) {
+  WriteIterationReport(s.log, s.m, s.NonbasicCount(), s.basisList, s.xB, s.nonbasisList, s.d, s.z);
+}
+
+TExchangeChoice ChooseExchange(TSimplexState& s) {
+  const TColVector* priced = &s.d;
   TColVector passedOver;  // d with 0 for the columns passed over, once one is
   for (;;) {
     TExchangeChoice choice;
-    choice.q = ChooseColumn(K, *priced, nonbasisList, smallestIndexRule);
+    choice.q = ChooseColumn(s.NonbasicCount(), *priced, s.nonbasisList, s.smallestIndexRule);
     if (choice.q == 0) return choice;
-    TransformColumn(Binv, m, A, nonbasisList(choice.q), y);
-    choice.r = ChooseRow(m, xB, y, basisList, smallestIndexRule);
-    if (choice.r != 0 || UnboundedAlong(m, c, basisList, y, nonbasisList(choice.q))) {
-      return choice;
-    }
+    const int col = s.nonbasisList(choice.q);
+    TransformColumn(s.Binv, s.m, s.A, col, s.y);
+    choice.r = ChooseRow(s.m, s.xB, s.y, s.basisList, s.smallestIndexRule);
+    if (choice.r != 0 || UnboundedAlong(s.m, s.c, s.basisList, s.y, col)) return choice;
     // The ray's cost is rounding: the column does not enter.
-    if (priced == &d) {
-      passedOver = d;
+    if (priced == &s.d) {
+      passedOver = s.d;
       priced = &passedOver;
     }
     passedOver(choice.q) = 0;
   }
 }
 
-void ExchangeColumns(const TMatrix& A, TCount m, int r, int q, const TRowVector& y,
-                     TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
-                     std::int32_t& pivots, TInverse& Binv, TTextFileWriter& log) {
-  const int leaving = basisList(r);
-  const int entering = nonbasisList(q);
+void ExchangeColumns(TSimplexState& s, TExchangeChoice choice) {
+  const int leaving = s.basisList(choice.r);
+  const int entering = s.nonbasisList(choice.q);
   std::string& line = LogLine();
   line += "Tausche ";
   AppendInt(line, leaving);
   line += " gegen ";
   AppendInt(line, entering);
-  log.WriteLine(line);
-  basisList(r) = static_cast<std::uint8_t>(entering);
-  nonbasisList(q) = static_cast<std::uint8_t>(leaving);
-  ++pivots;
-  if (pivots < reinvertEvery) {
-    UpdateInverse(Binv, m, static_cast<TCount>(r), y);
+  s.log.WriteLine(line);
+  s.basisList(choice.r) = static_cast<std::uint8_t>(entering);
+  s.nonbasisList(choice.q) = static_cast<std::uint8_t>(leaving);
+  ++s.tally.exchanges;
+  ++s.pivots;
+  if (s.pivots < s.reinvertEvery) {
+    UpdateInverse(s.Binv, s.m, static_cast<TCount>(choice.r), s.y);
   } else {
-    InvertBasis(A, m, basisList, Binv);
-    pivots = 0;
+    // An inversion that skips a pivot is counted, and the iterations go on with the inverse as
+    // formed: carrying the update forward in its place turned runs that the acceptance test
+    // passes into runs in doubt.
+    if (!InvertBasis(s.A, s.m, s.basisList, s.Binv)) ++s.trace.incompleteInversions;
+    s.pivots = 0;
   }
 }
 
-void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector& b,
-                   const TColVector& c, TIndexList& basisList, TIndexList& nonbasisList,
-                   std::int32_t reinvertEvery, TTextFileWriter& log, TRowVector& xB, TReal& z,
-                   TColVector& d, TInverse& Binv, bool& bounded, TIterationTally& tally) {
-  const auto K = static_cast<TCount>(columns - m);
-  TRowVector pi;  // the simplex multipliers, then the transformed entering column y
-  TRowVector& y = pi;
-  TCyclingGuard guard(columns);
-  bool smallestIndexRule = false;
+bool IterateSimplex(TSimplexState& s) {
+  TCyclingGuard guard(s.columns);
+  s.smallestIndexRule = false;
+  s.pivots = 0;
+  s.tally = TIterationTally();
   bool optimal = false;
-  std::int32_t pivots = 0;
+  bool bounded = true;
   int iterations = 0;
-  bounded = true;
   while (bounded && !optimal) {
     if (iterations == MaxIterations) throw EIterationLimit();
-    if (iterations == SmallestIndexAfter && !smallestIndexRule) {
-      smallestIndexRule = true;
-      tally.cycling = true;
-      log.WriteLine("Kein Ende nach 10000 Iterationen: weiter nach der Regel des kleinsten Index");
+    if (iterations == SmallestIndexAfter && !s.smallestIndexRule) {
+      s.smallestIndexRule = true;
+      s.tally.cycling = true;
+      s.log.WriteLine(
+          "Kein Ende nach 10000 Iterationen: weiter nach der Regel des kleinsten Index");
     }
     ++iterations;
-    if (!smallestIndexRule && guard.SeenBefore(m, K, basisList, nonbasisList)) {
-      smallestIndexRule = true;
-      tally.cycling = true;
-      log.WriteLine("Zyklus erkannt: weiter nach der Regel des kleinsten Index");
+    if (!s.smallestIndexRule &&
+        guard.SeenBefore(s.m, s.NonbasicCount(), s.basisList, s.nonbasisList)) {
+      s.smallestIndexRule = true;
+      s.tally.cycling = true;
+      s.log.WriteLine("Zyklus erkannt: weiter nach der Regel des kleinsten Index");
     }
-    ComputeBasicValues(Binv, m, b, c, basisList, xB, z);
-    ComputeMultipliers(Binv, m, c, basisList, pi);
-    PriceColumns(A, m, K, c, nonbasisList, pi, d);
-    WriteIterationReport(log, m, K, basisList, xB, nonbasisList, d, z);
-    const TExchangeChoice choice =
-        ChooseExchange(Binv, A, m, K, c, basisList, nonbasisList, xB, d, smallestIndexRule, y);
+    ComputeValues(s);
+    ComputePrices(s);
+    ReportIteration(s);
+    const TExchangeChoice choice = ChooseExchange(s);
     if (choice.q == 0) {
       optimal = true;
     } else if (choice.r == 0) {
       bounded = false;
     } else {
-      ExchangeColumns(A, m, choice.r, choice.q, y, basisList, nonbasisList, reinvertEvery, pivots,
-                      Binv, log);
-      ++tally.exchanges;
+      ExchangeColumns(s, choice);
     }
-    log.WriteLine();
+    s.log.WriteLine();
   }
-}
-
-void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TColVector c,
-                    TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
-                    TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d, TInverse& Binv,
-                    bool& bounded) {
-  TIterationTally tally;
-  RunIterations(A, m, columns, b, c, basisList, nonbasisList, reinvertEvery, log, xB, z, d, Binv,
-                bounded, tally);
+  return bounded;
 }

@@ -5,66 +5,46 @@
 #include "platform/errors.h"
 #include "platform/zeroed_storage.h"
 #include "solver/acceptance.h"
-#include "solver/simplex_steps.h"
+#include "solver/simplex_state.h"
 
-namespace {
-
-void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, const TColVector& c,
-                         TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
-                         IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
-                         bool& unbounded, TSolveTrace& trace) {
-  const TAcceptanceTest acceptance(A, m, n, b);
-  TRowVector bWork = b;
+void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel) {
+  ws.trace = TSolveTrace();
+  TSolveTrace& trace = ws.trace;
+  const TAcceptanceTest acceptance(ws.A, ws.m, ws.n, ws.b);
   // The inverse on zero pages off the stack: a small problem touches only a few of them.
   const TZeroedPtr<TInverse> binvStorage = MakeZeroed<TInverse>();
-  TInverse& Binv = *binvStorage;
-  infeasible = false;
+  TSimplexState s(ws.A, ws.m, ws.n, ws.b, ws.basisList, ws.nonbasisList, *binvStorage, log, trace);
+  ws.infeasible = false;
   panel.AddLine("Phase 1 wird gestartet !");
-  RunPhase1Traced(A, m, n, bWork, basisList, nonbasisList, Binv, infeasible, log, trace);
+  ws.infeasible = !RunPhase1(s);
   // "Empty" and "unbounded" say that no optimum exists, a claim about every point of the
   // region that rounding cannot prove: the acceptance test never passes them, and they are
   // decided in exact arithmetic from the basis reached.
-  if (!infeasible) {
+  if (!ws.infeasible) {
     panel.AddLine("Phase 2 wird gestartet !");
     log.WriteLine("Phase 2 wird gestartet !");
     // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
+    s.c = ws.c;
+    s.columns = ws.n;
     bool bounded = true;
-    TIterationTally tally;
-    TColVector d;
     try {
-      RunIterations(A, m, n, bWork, c, basisList, nonbasisList, ReinvertEvery, log, xB, z, d, Binv,
-                    bounded, tally);
+      bounded = IterateSimplex(s);
     } catch (const EIterationLimit&) {
       // The trace counts the exchanges that the run log shows up to the cap as well.
-      trace.phase2Exchanges = tally.exchanges;
-      trace.cycling = trace.cycling || tally.cycling;
+      trace.phase2Exchanges = s.tally.exchanges;
+      trace.cycling = trace.cycling || s.tally.cycling;
       throw;
     }
-    trace.phase2Exchanges = tally.exchanges;
-    trace.cycling = trace.cycling || tally.cycling;
-    unbounded = !bounded;
-    trace.accepted = bounded && acceptance.Optimum(A, m, bWork, c, basisList, nonbasisList, xB, z,
-                                                   trace.valuesHold);
+    trace.phase2Exchanges = s.tally.exchanges;
+    trace.cycling = trace.cycling || s.tally.cycling;
+    ws.unbounded = !bounded;
+    ws.xB = s.xB;
+    ws.z = s.z;
+    trace.accepted = bounded && acceptance.Optimum(ws.A, ws.m, s.b, ws.c, ws.basisList,
+                                                   ws.nonbasisList, ws.xB, ws.z, trace.valuesHold);
     // An equation dropped as redundant claims an exact dependence of the rows, which rounding
     // cannot prove any more than emptiness: such an optimum is decided exactly as well.
     if (trace.droppedCount > 0) trace.accepted = false;
   }
   panel.AddLine("Simplex beendet !");
-}
-
-}  // namespace
-
-void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
-                   TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
-                   IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
-                   bool& unbounded) {
-  TSolveTrace trace;
-  SolveTwoPhaseTraced(A, m, n, b, c, basisList, nonbasisList, log, panel, xB, z, infeasible,
-                      unbounded, trace);
-}
-
-void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel) {
-  ws.trace = TSolveTrace();
-  SolveTwoPhaseTraced(ws.A, ws.m, ws.n, ws.b, ws.c, ws.basisList, ws.nonbasisList, log, panel,
-                      ws.xB, ws.z, ws.infeasible, ws.unbounded, ws.trace);
 }

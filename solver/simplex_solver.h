@@ -6,8 +6,8 @@
 // pi = cB.Binv and d = c_N - pi.A_N from Binv, prices by the most negative reduced cost,
 // chooses the leaving row by the minimum-ratio test and updates Binv by one pivot (a fresh
 // Gauss-Jordan inversion on every ReinvertEvery-th pivot). Every iteration is written to the
-// run log. Arrays passed by value are copied on entry, so an input taken by value may share
-// storage with an output.
+// run log. The solve's state (simplex_state.h) is one object that phase 1, the iterations and
+// their steps share.
 //
 // Tolerances that decide something take the data's scale into account (tolerances.h). The
 // outcome then faces one acceptance test (acceptance.h), whose verdict the trace records: an
@@ -21,6 +21,7 @@
 
 #include "platform/output_panel.h"
 #include "platform/text_file.h"
+#include "solver/simplex_state.h"
 #include "solver/workspace.h"
 
 // InvertBasis: Binv := B^-1 by Gauss-Jordan with partial pivoting, where column k of B is
@@ -43,53 +44,45 @@ void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndex
                           const TRowVector& xB, const TIndexList& nonbasisList, const TColVector& d,
                           TReal z);
 
-// IterateSimplex: revised simplex iterations from the feasible basis basisList (Binv its
-// inverse) over columns 1..columns of A, until optimal (bounded = true) or unbounded below
-// (bounded = false). Each iteration: xB = Binv.b, z = cB.xB, pi = cB.Binv, d = c_N - pi.A_N,
-// the report, then CHUZC (most negative d, ties to the earliest position; optimal unless
-// d < -Eps), FTRAN y = Binv.a_q, CHUZR (smallest xB(i)/y(i) over the rows whose y(i) is
-// eligible beside max |y|, else over y(i) > Eps; ties to the lowest row), the exchange line, and
-// UpdateInverse, or InvertBasis on every reinvertEvery-th pivot.
-// With no nonbasic column the basis is optimal at once.
-//   reads   A, m, columns; b and c by value (c may share storage with d)
-//   writes  basisList, nonbasisList, Binv (in and out); xB, z, d of the final basis
+// IterateSimplex: revised simplex iterations from the feasible basis of the state (basisList,
+// nonbasisList, Binv its inverse) over its columns in play with its costs c, until optimal
+// (returns true) or unbounded below (returns false). Each iteration: xB = Binv.b, z = cB.xB,
+// pi = cB.Binv, d = c_N - pi.A_N, the report, then CHUZC (most negative d, ties to the earliest
+// position; optimal unless d < -Eps), FTRAN y = Binv.a_q, CHUZR (smallest xB(i)/y(i) over the
+// rows whose y(i) is eligible beside max |y|, else over y(i) > Eps; ties to the lowest row), the
+// exchange line, and UpdateInverse, or InvertBasis on every reinvertEvery-th pivot. With no
+// nonbasic column the basis is optimal at once.
+//   reads   the state's A, m, b, c, columns, reinvertEvery
+//   writes  basisList, nonbasisList, Binv (in and out); xB, z, pi, d, y of the final basis;
+//           pivots, smallestIndexRule and tally, which start afresh with the call
 //   cycling when the ordered state (basisList, nonbasisList) at the start of an iteration
 //           repeats one of the call, the line "Zyklus erkannt: ..." is written and the rest of
 //           the call prices and ratio-tests by the smallest-index rule (Bland); a call that
 //           reaches its 10001st iteration without that switch writes "Kein Ende nach 10000
 //           Iterationen: ..." before it and goes on by the same rule
 //   throws  EIterationLimit when an iteration would be the 20001st of the call
-void IterateSimplex(const TMatrix& A, TCount m, TCount columns, TRowVector b, TColVector c,
-                    TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
-                    TTextFileWriter& log, TRowVector& xB, TReal& z, TColVector& d, TInverse& Binv,
-                    bool& bounded);
+bool IterateSimplex(TSimplexState& s);
 
-// RunPhase1: a first feasible basis of A.x = b, x >= 0, or infeasible = true: rows with
-// b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of artificials by
-// IterateSimplex, feasible when the sum it ends at is below max(Eps, 1E-14 * sum |b_i|)
-// (FeasibleAfterPhase1), or, when it is not, at the fresh inversion of the final basis with
-// refined values (the walk then goes on with that inverse); then every artificial variable still
-// basic is exchanged for the first problem column (nonbasis order) whose |y(i)| is above Eps, not
-// negligible beside max |y| and not cancellation noise beside its terms, or its equation is dropped
-// as redundant (also when the column stands at a position other than its equation's, and also the
-// last equation, leaving m = 0); finally the nonbasis list keeps only problem columns.
+// RunPhase1: a first feasible basis of A.x = b, x >= 0 (returns true), or none (false): rows
+// with b(i) < 0 negated, artificial columns n+1..n+m as the starting basis, min sum of
+// artificials by IterateSimplex, feasible when the sum it ends at is below max(Eps, 1E-14 * sum
+// |b_i|) (FeasibleAfterPhase1), or, when it is not, at the fresh inversion of the final basis,
+// complete (no pivot skipped), with refined values (the walk then goes on with that inverse); then
+// every artificial variable still basic is exchanged for the first problem column (nonbasis order)
+// whose |y(i)| is above Eps, not negligible beside max |y| and not cancellation noise beside its
+// terms, or its equation is dropped as redundant (also when the column stands at a position other
+// than its equation's, and also the last equation, leaving m = 0); finally the nonbasis list keeps
+// only problem columns.
 //   throws  EIterationLimit from the iterations
 //   writes  A (row signs, artificial columns n+1..n+m, dropped rows), m (decreased per
-//           dropped equation), b (in place: the driver's copy), basisList, nonbasisList, Binv
-void RunPhase1(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
-               TIndexList& nonbasisList, TInverse& Binv, bool& infeasible, TTextFileWriter& log);
+//           dropped equation), b, c (phase 1's costs), basisList, nonbasisList, Binv, and in the
+//           trace the exchanges of its iterations, the equations dropped (numbers as read) and
+//           whether its iterations met a cycle
+bool RunPhase1(TSimplexState& s);
 
-// SolveTwoPhase: phase 1, then phase 2 when feasible; announces the phases in the panel; then
-// the acceptance test of the outcome (acceptance.h), which may give an optimum's listed values
-// one refinement step.
-//   writes  A, m, basisList, nonbasisList (in place); xB, z, infeasible, unbounded
-//   reads   n; b and c by value (the caller's stay as read)
-void SolveTwoPhase(TMatrix& A, TCount& m, TCount n, TRowVector b, TColVector c,
-                   TIndexList& basisList, TIndexList& nonbasisList, TTextFileWriter& log,
-                   IOutputPanel& panel, TRowVector& xB, TReal& z, bool& infeasible,
-                   bool& unbounded);
-
-// SolveTwoPhase on the workspace: reads m, n, A, b, c; writes A, m, basisList, nonbasisList,
-// xB, z, infeasible, unbounded as above, and trace (reset first) with what the solve did and
-// the acceptance test's verdict.
+// SolveTwoPhase on the workspace: phase 1, then phase 2 when feasible; announces the phases in
+// the panel; then the acceptance test of the outcome (acceptance.h), which may give an
+// optimum's listed values one refinement step. Reads m, n, A, b, c; writes A, m, basisList,
+// nonbasisList (in place), xB, z, infeasible, unbounded, and trace (reset first) with what the
+// solve did and the acceptance test's verdict. b and c stay as read.
 void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel);

@@ -1,7 +1,8 @@
 #pragma once
-// The steps of one revised simplex iteration, each its own routine, and the phase routines
-// that report what they did (for the workspace's TSolveTrace). simplex_solver.h has the
-// routines of the method; this header is for the solver's own files and its tests.
+// The steps of one revised simplex iteration on the solve's state (simplex_state.h), and the
+// plain loops behind them, each over the arrays it needs, which the acceptance test shares and
+// the tests check bit for bit. simplex_solver.h has the routines of the method; this header is
+// for the solver's own files and its tests.
 //
 // Every sum starts from +0 and adds its terms in ascending order of the summation index as
 // term + running value. A term whose multiplicand is exactly zero is skipped: the term is +-0
@@ -10,14 +11,10 @@
 
 #include <cstdint>
 
-#include "platform/text_file.h"
+#include "solver/simplex_state.h"
 #include "solver/workspace.h"
 
-// What one call of the iteration loop did besides its results.
-struct TIterationTally {
-  std::int32_t exchanges = 0;  // "Tausche" exchanges made
-  bool cycling = false;        // the smallest-index rule took over (a repeat or 10000 iterations)
-};
+// --- The plain loops ---------------------------------------------------------------------
 
 // xB := Binv.b over rows 1..m, then z := cB.xB with cB(i) = c(basisList(i)).
 void ComputeBasicValues(const TInverse& Binv, TCount m, const TRowVector& b, const TColVector& c,
@@ -62,35 +59,29 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
 bool UnboundedAlong(TCount m, const TColVector& c, const TIndexList& basisList, const TRowVector& y,
                     int col);
 
+// --- The steps of an iteration ------------------------------------------------------------
+
+// The values: xB := Binv.b and z := cB.xB (ComputeBasicValues).
+void ComputeValues(TSimplexState& s);
+
+// The prices: pi := cB.Binv (ComputeMultipliers), then d := c_N - pi.A_N (PriceColumns).
+void ComputePrices(TSimplexState& s);
+
+// The iteration report of the basis (WriteIterationReport).
+void ReportIteration(TSimplexState& s);
+
 // The exchange that the iteration makes, from the reduced costs d of the basis.
 struct TExchangeChoice {
   int q = 0;  // entering position in nonbasisList; 0: the basis is optimal
   int r = 0;  // leaving row; 0 (with q > 0): the objective is unbounded along column q
 };
 
-// CHUZC and CHUZR together: q by ChooseColumn, y := its FTRAN and r by ChooseRow. A column
+// Pricing and the ratio test: q by ChooseColumn, y := its FTRAN and r by ChooseRow. A column
 // without a row whose unboundedness UnboundedAlong does not confirm does not enter in this
 // iteration: the choice goes on among the other columns as if its d(q) were 0.
-TExchangeChoice ChooseExchange(const TInverse& Binv, const TMatrix& A, TCount m, TCount K,
-                               const TColVector& c, const TIndexList& basisList,
-                               const TIndexList& nonbasisList, const TRowVector& xB,
-                               const TColVector& d, bool smallestIndexRule, TRowVector& y);
+TExchangeChoice ChooseExchange(TSimplexState& s);
 
 // The exchange: writes "Tausche <leaving> gegen <entering>", swaps basisList(r) with
 // nonbasisList(q), counts the pivot and updates Binv by y, or inverts afresh when the count
 // reaches reinvertEvery (the count then starts again at 0).
-void ExchangeColumns(const TMatrix& A, TCount m, int r, int q, const TRowVector& y,
-                     TIndexList& basisList, TIndexList& nonbasisList, std::int32_t reinvertEvery,
-                     std::int32_t& pivots, TInverse& Binv, TTextFileWriter& log);
-
-// IterateSimplex with its tally; b and c are read in place, so c must not share storage with d.
-void RunIterations(const TMatrix& A, TCount m, TCount columns, const TRowVector& b,
-                   const TColVector& c, TIndexList& basisList, TIndexList& nonbasisList,
-                   std::int32_t reinvertEvery, TTextFileWriter& log, TRowVector& xB, TReal& z,
-                   TColVector& d, TInverse& Binv, bool& bounded, TIterationTally& tally);
-
-// RunPhase1 that also records, in trace, its exchanges, the equations dropped (numbers as read)
-// and whether its iterations met a cycle.
-void RunPhase1Traced(TMatrix& A, TCount& m, TCount n, TRowVector& b, TIndexList& basisList,
-                     TIndexList& nonbasisList, TInverse& Binv, bool& infeasible,
-                     TTextFileWriter& log, TSolveTrace& trace);
+void ExchangeColumns(TSimplexState& s, TExchangeChoice choice);

@@ -31,6 +31,10 @@ struct TSolveTrace {
   // The smallest-index rule took over a call: at a repeated state ("Zyklus erkannt") or after
   // 10000 iterations ("Kein Ende nach 10000 Iterationen").
   bool cycling = false;
+  // Periodic inversions of the iterations that skipped a pivot (InvertBasis found a column
+  // singular at Eps): the iterations went on with the inverse as formed, and the outcome's own
+  // fresh inversion in the acceptance test decides whether it passes.
+  std::int32_t incompleteInversions = 0;
   // The acceptance test passed the outcome (acceptance.h); when false, the outcome is in doubt
   // and only the exact solver can decide it.
   bool accepted = false;

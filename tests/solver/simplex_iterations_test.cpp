@@ -14,6 +14,7 @@
 #include "platform/text_file.h"
 #include "solver/cycling_guard.h"
 #include "solver/simplex_solver.h"
+#include "solver/simplex_state.h"
 #include "solver/simplex_steps.h"
 #include "tests/solver/solver_test_support.h"
 
@@ -34,6 +35,7 @@ struct TRun {
   TColVector d;
   bool bounded = false;
   TIterationTally tally;
+  TSolveTrace trace;
   std::string log;
 
   void SetBasis(std::initializer_list<int> basis, std::initializer_list<int> nonbasis) {
@@ -45,16 +47,23 @@ struct TRun {
     InvertBasis(A, m, basisList, Binv);
   }
 
-  // Runs the iteration loop (IterateSimplex with its tally); the log is kept even when an error
-  // ends the call.
+  // Runs the iteration loop on a state made of this problem and basis, then takes its values,
+  // prices and tally; the log is kept even when an error ends the call.
   void Iterate(std::int32_t reinvertEvery = ReinvertEvery) {
     TTempDir dir;
     const std::string path = dir.File("iterations.out");
     ClearFpFlags();
     try {
       TTextFileWriter file(path);
-      RunIterations(A, m, columns, b, c, basisList, nonbasisList, reinvertEvery, file, xB, z, d,
-                    Binv, bounded, tally);
+      TSimplexState s(A, m, columns, b, basisList, nonbasisList, Binv, file, trace);
+      s.c = c;
+      s.columns = columns;
+      s.reinvertEvery = reinvertEvery;
+      bounded = IterateSimplex(s);
+      xB = s.xB;
+      z = s.z;
+      d = s.d;
+      tally = s.tally;
       file.Close();
     } catch (...) {
       log = ReadBytes(path);
@@ -251,8 +260,7 @@ TEST(IterateSimplexTest, PassesOverARayOfRoundingCostToTheNextColumn) {
   EXPECT_EQ(run.z, 1E12L - 5);
 }
 
-TEST(IterateSimplexTest, TakesTheCostsOfTheEntryWhenCAndDShareStorage) {
-  // Phase 1 passes its cost vector as both c and d.
+TEST(IterateSimplexTest, PricesEveryIterationWithTheCostsOfTheEntry) {
   TRun run;
   run.m = 1;
   run.columns = 3;
@@ -262,14 +270,10 @@ TEST(IterateSimplexTest, TakesTheCostsOfTheEntryWhenCAndDShareStorage) {
   run.c(1) = -1;
   run.c(2) = -1.5L;
   run.SetBasis({3}, {1, 2});
-  TTempDir dir;
-  TTextFileWriter file(dir.File("shared.out"));
-  IterateSimplex(run.A, run.m, run.columns, run.b, run.c, run.basisList, run.nonbasisList, 10, file,
-                 run.xB, run.z, run.c, run.Binv, run.bounded);
-  file.Close();
+  run.Iterate();
   // From basis {3}: d = (-4/3, -2.5) so column 2 enters; from basis {2}: d(1) = -1 + 0.75 and
   // d(3) = 1 + 0.75 with the entry costs; column 1 enters (d = -0.25), then all d >= 0.
-  EXPECT_EQ(LinesStartingWith(ReadBytes(dir.File("shared.out")), "Tausche"),
+  EXPECT_EQ(LinesStartingWith(run.log, "Tausche"),
             (std::vector<std::string>{"Tausche 3 gegen 2", "Tausche 2 gegen 1"}));
   EXPECT_EQ(run.z, -6);
 }
@@ -352,6 +356,27 @@ TEST(ReinversionTest, CountsAgainFromZeroAfterAFreshInversion) {
   EXPECT_FALSE(finalInverseIsFresh(1000));
   EXPECT_FALSE(finalInverseIsFresh(4));  // 4th, 8th and 12th, then three updates
   EXPECT_FALSE(finalInverseIsFresh(7));  // 7th and 14th, then one update
+}
+
+// One equation, x1 basic, and column 2 of 5E-12: its pivot stands out of its own column, so it
+// enters, but a fresh inversion of the basis {2} finds the pivot at or below Eps and skips it.
+// The trace counts that inversion; the iterations go on with the inverse as formed. Updated in
+// its place, the inverse holds 1 / 5E-12 and nothing is counted.
+TEST(ReinversionTest, CountsAnInversionThatSkipsAPivot) {
+  for (const std::int32_t period : {1, 10}) {
+    TRun run;
+    run.m = 1;
+    run.columns = 2;
+    run.A(1, 1) = 1;
+    run.A(1, 2) = 5E-12L;
+    run.b(1) = 1;
+    run.c(2) = -1;
+    run.SetBasis({1}, {2});
+    run.Iterate(period);
+    EXPECT_EQ(LinesStartingWith(run.log, "Tausche"), std::vector<std::string>{"Tausche 1 gegen 2"});
+    EXPECT_EQ(run.trace.incompleteInversions, period == 1 ? 1 : 0) << period;
+    EXPECT_EQ(run.Binv(1, 1), period == 1 ? 1 : 1 / 5E-12L) << period;
+  }
 }
 
 // Beale's example as given by Chvatal (Linear Programming, 1983, p. 31): from the slack basis
