@@ -25,22 +25,25 @@ TJson OnlyJsonLine(const TBatchResult& result) {
   return TJson::parse(line);
 }
 
-// The golden LP file: a maximisation with a constant and a lower bound. Its panel and run log
-// are golden (the conversion first, then the standard form's run as for a file of the tool's
-// own format, then the answer as written).
-TEST(BatchGeneralTest, LpFileRunsAsTheGoldenFiles) {
-  const TTempDir dir;
-  WriteBytes(dir.File("product_mix.lp"), ReadGolden("product_mix.lp"));
+// The golden LP files: a maximisation with a constant and a lower bound, and a minimisation
+// with a range row and an upper-only variable whose >= row has a basic surplus (its dual is
+// exactly 0, where the float run's duals gave 1E-19). Their panels and run logs are golden (the
+// conversion first, then the standard form's run as for a file of the tool's own format, then
+// the answer as written, from the exact answer of the final basis).
+TEST(BatchGeneralTest, LpFilesRunAsTheGoldenFiles) {
+  for (const std::string name : {"product_mix", "zero_dual"}) {
+    SCOPED_TRACE(name);
+    const TTempDir dir;
+    WriteBytes(dir.File(name + ".lp"), ReadGolden(name + ".lp"));
 
-  const TBatchResult result = RunBatch(dir, {"product_mix.lp"});
+    const TBatchResult result = RunBatch(dir, {name + ".lp"});
 
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(SameText(
-      ReplaceAll(ReadGolden("product_mix.lp.panel"), "@DIR@/product_mix", dir.File("product_mix")),
-      result.out));
-  EXPECT_TRUE(
-      SameText(ReadGolden("product_mix.lp.out"), ReadBytes(dir.File("product_mix.lp.out"))));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(SameText(
+        ReplaceAll(ReadGolden(name + ".lp.panel"), "@DIR@/" + name, dir.File(name)), result.out));
+    EXPECT_TRUE(SameText(ReadGolden(name + ".lp.out"), ReadBytes(dir.File(name + ".lp.out"))));
+  }
 }
 
 // --json --exact: the answer of the final basis as written and the exact one, every value a
