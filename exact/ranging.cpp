@@ -298,8 +298,13 @@ TCostRange TOptimalBasis::CostRange(const std::vector<mpq_class>& delta) const {
     if (rowOf_[k + 1] >= 0) continue;
     mpq_class g = delta[k];
     for (const std::size_t row : moved) {
-      if (alpha_[row][k] != 0) {
-        g -= delta[static_cast<std::size_t>(basis_[row] - 1)] * alpha_[row][k];
+      const mpq_class& entry = alpha_[row][k];
+      if (entry == 0) continue;
+      const mpq_class& weight = delta[static_cast<std::size_t>(basis_[row] - 1)];
+      if (weight == 1) {
+        g -= entry;
+      } else {
+        g -= weight * entry;
       }
     }
     if (g == 0) continue;
@@ -361,9 +366,15 @@ TRhsRange TOptimalBasis::RhsRange(const std::vector<mpq_class>& delta) const {
   mpq_class down;
   int upColumn = 0;
   int downColumn = 0;
+  // A unit direction reads column i of B^-1 as it stands.
+  const bool unit = moved.size() == 1 && delta[moved[0]] == 1;
+  mpq_class combined;
   for (std::size_t k = 0; k < m; ++k) {
-    mpq_class beta = 0;
-    for (const std::size_t i : moved) beta += inverse_[k][i] * delta[i];
+    if (!unit) {
+      combined = 0;
+      for (const std::size_t i : moved) combined += inverse_[k][i] * delta[i];
+    }
+    const mpq_class& beta = unit ? inverse_[k][moved[0]] : combined;
     if (beta == 0) continue;
     const int column = basis_[k];
     const bool artificial = static_cast<std::size_t>(column) > n;
