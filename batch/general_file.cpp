@@ -91,6 +91,55 @@ nlohmann::ordered_json OriginalJson(const TGeneralAnswer& answer) {
   return original;
 }
 
+nlohmann::ordered_json Text(bool finite, const TExactValue& value) {
+  return finite ? nlohmann::ordered_json(value.text) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json Name(const TReportRangeEnd& end) {
+  return end.finite && !end.name.empty() ? nlohmann::ordered_json(end.name)
+                                         : nlohmann::ordered_json(nullptr);
+}
+
+// The ends of a range: "lower", "upper", the objective as written at each, and the variable or
+// row named there.
+void AddEnds(nlohmann::ordered_json& json, const TReportRange& range, const char* lowerName,
+             const char* upperName) {
+  json["lower"] = Text(range.lower.finite, range.lower.value);
+  json["upper"] = Text(range.upper.finite, range.upper.value);
+  json["objective_lower"] = Text(range.lower.finite, range.lower.objective);
+  json["objective_upper"] = Text(range.upper.finite, range.upper.objective);
+  json[lowerName] = Name(range.lower);
+  json[upperName] = Name(range.upper);
+}
+
+// The sensitivity analysis as written: per variable its cost's range, per row with a limit
+// that limit's, by name; values as rational text, null for an infinite end.
+nlohmann::ordered_json RangingAsWrittenJson(const TReportRanging& ranging) {
+  nlohmann::ordered_json json;
+  json["degenerate"] = ranging.degenerate;
+  nlohmann::ordered_json costs = nlohmann::ordered_json::object();
+  for (const TReportRange& range : ranging.costs) {
+    nlohmann::ordered_json& cost = costs[range.name];
+    cost["value"] = range.value.text;
+    cost["basic"] = range.basic;
+    AddEnds(cost, range, "entering_lower", "entering_upper");
+  }
+  json["costs"] = costs;
+  nlohmann::ordered_json rhs = nlohmann::ordered_json::object();
+  for (const TReportRange& range : ranging.rhs) {
+    nlohmann::ordered_json& row = rhs[range.name];
+    row["limit"] = range.limit;
+    row["value"] = range.value.text;
+    AddEnds(row, range, "leaving_lower", "leaving_upper");
+    row["dual"] = range.dual.text;
+    row["degenerate"] = range.degenerate;
+    row["dual_down"] = Text(range.downFinite, range.down);
+    row["dual_up"] = Text(range.upFinite, range.up);
+  }
+  json["rhs"] = rhs;
+  return json;
+}
+
 // Remembers where a refusal of the reader stands on its way out of the press.
 class TPlacedPress final : public IPressConversion {
  public:
@@ -142,12 +191,20 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
   const std::string& converted = press.Press().ConvertedFile();
   if (converted.empty()) return run;  // refused before the run: nothing more to answer
   AskExact(run, converted, exact, ranging);
+  // The sensitivity analysis as written, at the basis of the one of the standard form.
+  const TExactRanging* standard = run.exact ? &run.exact->ranging : nullptr;
+  if (standard == nullptr && run.ranging) standard = &*run.ranging;
+  TReportRanging written;
+  if (standard != nullptr && standard->present) {
+    written = OriginalRangingOf(press.Press(), standard->basis);
+  }
   std::optional<TGeneralAnswer> answer;
   if (run.errorText.empty()) {
     answer = AnswerGeneralFile(run.path, format, GeneralFloatRunOf(*run.state), exact != nullptr,
                                FormatValue);
     if (answer->errorText.empty()) {
       general["original"] = OriginalJson(*answer);
+      if (written.present) general["original"]["ranging"] = RangingAsWrittenJson(written);
     } else {
       // The file changed between the run and its answer.
       run.warnings.push_back(answer->errorText);
@@ -157,6 +214,7 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
     const std::vector<std::string> lines =
         answer ? ReportAnswerLines(*answer) : std::vector<std::string>();
     run.original = ReportOriginalOf(press.Press(), path.empty() ? run.path : path, lines);
+    run.original->ranging = written;
   }
   return run;
 }

@@ -10,8 +10,9 @@ namespace {
 
 using TMatrix = TRationalMatrix;
 
-// The rate at which the optimum changes as b(i) moves by t * direction (direction +1 or -1,
-// t > 0 and small): the dual y(i) of a basis that stays optimal for b + t * direction * e(i),
+// The rate at which the optimum changes as b moves by t * direction * v (direction +1 or -1,
+// t > 0 and small, v a vector of integer weights over the equations, divided by `scale`): y.v
+// for the duals y of a basis that stays optimal for b + t * direction * v,
 // reached from the optimal basis by dual simplex exchanges in the rows whose basic value is 0,
 // the only ones such a move can make negative (an exchange there moves no value, so the set of
 // these rows stays the same). Leaving: the most negative row; after a run of exchanges that
@@ -23,8 +24,8 @@ using TMatrix = TRationalMatrix;
 //
 // The rows are kept on integers, each entry det times the true one (see TIntegerReduction),
 // with the reduced costs times det * gamma (gamma: the common denominator of the costs); only
-// the problem's columns and column i of B^-1 (the move's effect on the basic values) are
-// carried.
+// the problem's columns and B^-1 v (the move's effect on the basic values; for a unit vector
+// e(i), column i of B^-1) are carried.
 class TOneSidedRate {
  public:
   //   reduction  [A | b | I] brought to the basis, on integers
@@ -40,7 +41,9 @@ class TOneSidedRate {
         gamma_(gamma),
         zeroRows_(zeroRows) {}
 
-  bool Rate(std::size_t i, int direction, mpq_class& rate) const {
+  //   weights  (equation, weight) for the nonzero entries of v
+  bool Rate(const std::vector<std::pair<std::size_t, mpz_class>>& weights, const mpz_class& scale,
+            int direction, mpq_class& rate) const {
     constexpr int StallLimit = 8;
     // The columns carried: the problem's, but those basic in a row whose value is not 0 (their
     // entries in the rows here are 0 and stay 0, and they never enter), then B^-1 e(i).
@@ -66,19 +69,26 @@ class TOneSidedRate {
     const std::size_t columns = carried.size();
     const std::size_t width = columns + 1;
     const std::size_t rhs = columns;
-    const std::size_t source = n_ + 1 + i;
+    // The entry of B^-1 v in a row of [A | b | I] (v's column, a combination of I's).
+    const auto source = [&](const std::vector<mpz_class>& full) {
+      mpz_class entry = 0;
+      for (const auto& [i, weight] : weights) {
+        mpz_addmul(entry.get_mpz_t(), weight.get_mpz_t(), full[n_ + 1 + i].get_mpz_t());
+      }
+      return entry;
+    };
     std::vector<std::vector<mpz_class>> rows;
     for (const std::size_t k : zeroRows_) {
       const std::vector<mpz_class>& full = reduction_.rows[k];
       std::vector<mpz_class>& row = rows.emplace_back();
       row.reserve(width);
       for (const std::size_t j : carried) row.push_back(full[j]);
-      row.push_back(full[source]);
+      row.push_back(source(full));
     }
     std::vector<mpz_class> cost;
     cost.reserve(width);
     for (const std::size_t j : carried) cost.push_back(costs_[j]);
-    cost.push_back(costs_[source]);
+    cost.push_back(source(costs_));
     mpz_class det = reduction_.det;
     std::vector<bool> isBasic(columns, false);  // by carried place
     for (const int column : basic) {
@@ -134,8 +144,8 @@ class TOneSidedRate {
       isBasic[enter] = true;
       basic[leave] = static_cast<int>(carried[enter]) + 1;
     }
-    // Column i of B^-1 costs 0: its reduced cost is -y(i).
-    rate = mpq_class(-cost[rhs], det * gamma_);
+    // The column v costs 0: its reduced cost is -y.v.
+    rate = mpq_class(-cost[rhs], det * gamma_ * scale);
     rate.canonicalize();
     return true;
   }
@@ -165,17 +175,18 @@ void SetEnd(TRangeEnd& end, const mpq_class& value, const mpq_class& objective, 
 
 }  // namespace
 
-TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
+TOptimalBasis::TOptimalBasis(const TExactProblem& p, const std::vector<int>& basis)
+    : basis_(basis) {
   const auto m = static_cast<std::size_t>(p.m);
   const auto n = static_cast<std::size_t>(p.n);
   if (basis.size() != m) throw std::invalid_argument("basis of the wrong size");
-  std::vector<int> rowOf(n + m + 1, -1);  // the basis position of a column, -1 nonbasic
+  rowOf_.assign(n + m + 1, -1);
   for (std::size_t k = 0; k < m; ++k) {
     if (basis[k] < 1 || static_cast<std::size_t>(basis[k]) > n + m ||
-        rowOf[static_cast<std::size_t>(basis[k])] >= 0) {
+        rowOf_[static_cast<std::size_t>(basis[k])] >= 0) {
       throw std::invalid_argument("not a basis");
     }
-    rowOf[static_cast<std::size_t>(basis[k])] = static_cast<int>(k);
+    rowOf_[static_cast<std::size_t>(basis[k])] = static_cast<int>(k);
   }
   // [A | b | I] brought to the basis: B^-1 A, the basic values, B^-1. Column n + e of A (phase
   // 1's artificial column of equation e) is column n + e of [A | b | I], 0-based.
@@ -191,155 +202,245 @@ TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
     const auto j = static_cast<std::size_t>(column);
     columns.push_back(j <= n ? j - 1 : j);
   }
-  TIntegerReduction integers;
-  if (!ReduceToBasis(rows, columns, integers)) throw std::invalid_argument("singular basis");
+  if (!ReduceToBasis(rows, columns, integers_)) throw std::invalid_argument("singular basis");
   const std::size_t width = n + 1 + m;
-  const TMatrix reduced = Fractions(integers);
-  TMatrix inverse(m);
+  const TMatrix reduced = Fractions(integers_);
+  inverse_.resize(m);
   for (std::size_t k = 0; k < m; ++k) {
-    inverse[k].assign(reduced[k].begin() + static_cast<std::ptrdiff_t>(n + 1), reduced[k].end());
+    inverse_[k].assign(reduced[k].begin() + static_cast<std::ptrdiff_t>(n + 1), reduced[k].end());
   }
 
   // Basic values, duals, reduced costs, the optimum.
-  std::vector<mpq_class> xB(m);
-  std::vector<mpq_class> y(m, mpq_class(0));
-  mpq_class z = 0;
+  xB_.resize(m);
+  y_.assign(m, mpq_class(0));
+  z_ = 0;
   for (std::size_t k = 0; k < m; ++k) {
-    xB[k] = reduced[k][n];
+    xB_[k] = reduced[k][n];
     const bool artificial = static_cast<std::size_t>(basis[k]) > n;
-    if (xB[k] < 0 || (artificial && xB[k] != 0)) throw std::invalid_argument("basis infeasible");
+    if (xB_[k] < 0 || (artificial && xB_[k] != 0)) throw std::invalid_argument("basis infeasible");
     if (artificial) continue;
     const mpq_class& cost = p.c[static_cast<std::size_t>(basis[k] - 1)];
-    z += cost * xB[k];
-    for (std::size_t i = 0; i < m; ++i) y[i] += cost * inverse[k][i];
+    z_ += cost * xB_[k];
+    for (std::size_t i = 0; i < m; ++i) y_[i] += cost * inverse_[k][i];
   }
-  std::vector<mpq_class> d(n);
+  d_.resize(n);
   for (std::size_t j = 0; j < n; ++j) {
-    d[j] = p.c[j];
-    for (std::size_t i = 0; i < m; ++i) d[j] -= y[i] * p.A[i][j];
-    if (rowOf[j + 1] < 0 && d[j] < 0) throw std::invalid_argument("basis not optimal");
+    d_[j] = p.c[j];
+    for (std::size_t i = 0; i < m; ++i) d_[j] -= y_[i] * p.A[i][j];
+    if (rowOf_[j + 1] < 0 && d_[j] < 0) throw std::invalid_argument("basis not optimal");
   }
   // alpha[k][j]: the entries of B^-1 A.
-  TMatrix alpha(m);
+  alpha_.resize(m);
   for (std::size_t k = 0; k < m; ++k) {
-    alpha[k].assign(reduced[k].begin(), reduced[k].begin() + static_cast<std::ptrdiff_t>(n));
-  }
-
-  TRanging ranging;
-  ranging.values = xB;
-  ranging.reducedCosts = d;
-  for (std::size_t j = 0; j < n; ++j) {
-    if (rowOf[j + 1] >= 0) ranging.reducedCosts[j] = 0;
-  }
-  for (const mpq_class& value : xB) {
-    if (value == 0) ranging.degenerate = true;
-  }
-
-  // Costs. A nonbasic c(j) may rise without end and fall by d(j), where x(j) enters. A basic
-  // one moves every reduced cost d(k) by -delta * alpha(r, k); the first to reach 0 enters.
-  ranging.costs.resize(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    TCostRange& range = ranging.costs[j];
-    const int r = rowOf[j + 1];
-    if (r < 0) {
-      SetEnd(range.lower, p.c[j] - d[j], z, static_cast<int>(j) + 1);
-      continue;
-    }
-    range.basic = true;
-    const auto row = static_cast<std::size_t>(r);
-    bool haveUp = false;
-    bool haveDown = false;
-    mpq_class up;
-    mpq_class down;
-    int upColumn = 0;
-    int downColumn = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (rowOf[k + 1] >= 0 || alpha[row][k] == 0) continue;
-      const mpq_class delta = d[k] / alpha[row][k];
-      if (alpha[row][k] > 0 && (!haveUp || delta < up)) {
-        haveUp = true;
-        up = delta;
-        upColumn = static_cast<int>(k) + 1;
-      } else if (alpha[row][k] < 0 && (!haveDown || delta > down)) {
-        haveDown = true;
-        down = delta;
-        downColumn = static_cast<int>(k) + 1;
-      }
-    }
-    if (haveUp) SetEnd(range.upper, p.c[j] + up, z + up * xB[row], upColumn);
-    if (haveDown) SetEnd(range.lower, p.c[j] + down, z + down * xB[row], downColumn);
+    alpha_[k].assign(reduced[k].begin(), reduced[k].begin() + static_cast<std::ptrdiff_t>(n));
   }
 
   // The one-sided prices work on integers: det * gamma times the reduced costs of [A | b | I],
   // D c(j) gamma minus the basic costs times gamma times D B^-1 A (an artificial costs 0).
-  std::vector<std::size_t> zeroRows;
   for (std::size_t k = 0; k < m; ++k) {
-    if (xB[k] == 0) zeroRows.push_back(k);
+    if (xB_[k] == 0) zeroRows_.push_back(k);
   }
-  mpz_class gamma = 1;
+  gamma_ = 1;
   for (const mpq_class& cost : p.c)
-    mpz_lcm(gamma.get_mpz_t(), gamma.get_mpz_t(), cost.get_den_mpz_t());
-  std::vector<mpz_class> scaledCosts(width, mpz_class(0));
+    mpz_lcm(gamma_.get_mpz_t(), gamma_.get_mpz_t(), cost.get_den_mpz_t());
+  scaledCosts_.assign(width, mpz_class(0));
   for (std::size_t j = 0; j < n; ++j) {
-    scaledCosts[j] = ScaledCost(p.c[j], gamma) * integers.det;
+    scaledCosts_[j] = ScaledCost(p.c[j], gamma_) * integers_.det;
   }
   for (std::size_t k = 0; k < m; ++k) {
     const auto column = static_cast<std::size_t>(basis[k]);
     if (column > n) continue;
-    const mpz_class basicCost = ScaledCost(p.c[column - 1], gamma);
+    const mpz_class basicCost = ScaledCost(p.c[column - 1], gamma_);
     for (std::size_t j = 0; j < width; ++j) {
-      mpz_submul(scaledCosts[j].get_mpz_t(), basicCost.get_mpz_t(),
-                 integers.rows[k][j].get_mpz_t());
+      mpz_submul(scaledCosts_[j].get_mpz_t(), basicCost.get_mpz_t(),
+                 integers_.rows[k][j].get_mpz_t());
     }
   }
-  const TOneSidedRate oneSided(n, basis, integers, scaledCosts, gamma, zeroRows);
+}
 
-  // Right-hand sides. Moving b(i) by delta moves the basic values by delta times column i of
-  // B^-1; the first to reach 0 leaves. An artificial column must stay at 0.
+TOptimalBasis::~TOptimalBasis() = default;
+
+bool TOptimalBasis::Basic(int column) const {
+  return column >= 1 && static_cast<std::size_t>(column) < rowOf_.size() &&
+         rowOf_[static_cast<std::size_t>(column)] >= 0;
+}
+
+std::vector<mpq_class> TOptimalBasis::ReducedCosts() const {
+  std::vector<mpq_class> reduced = d_;
+  for (std::size_t j = 0; j < reduced.size(); ++j) {
+    if (rowOf_[j + 1] >= 0) reduced[j] = 0;
+  }
+  return reduced;
+}
+
+// Moving the costs by t * delta moves every reduced cost d(k) of a nonbasic column by t * g(k),
+// g(k) = delta(k) - the basic entries of delta times column k of B^-1 A; the first to reach 0
+// enters (ties to the smallest column). The optimum moves by t * delta.x.
+TCostRange TOptimalBasis::CostRange(const std::vector<mpq_class>& delta) const {
+  const std::size_t n = d_.size();
+  TCostRange range;
+  std::vector<std::size_t> moved;  // the basis positions whose cost moves
+  mpq_class slope = 0;             // delta.x
+  for (std::size_t j = 0; j < n; ++j) {
+    if (delta[j] == 0 || rowOf_[j + 1] < 0) continue;
+    const auto row = static_cast<std::size_t>(rowOf_[j + 1]);
+    range.basic = true;
+    moved.push_back(row);
+    slope += delta[j] * xB_[row];
+  }
+  bool haveUp = false;
+  bool haveDown = false;
+  mpq_class up;
+  mpq_class down;
+  int upColumn = 0;
+  int downColumn = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (rowOf_[k + 1] >= 0) continue;
+    mpq_class g = delta[k];
+    for (const std::size_t row : moved) {
+      const mpq_class& entry = alpha_[row][k];
+      if (entry == 0) continue;
+      const mpq_class& weight = delta[static_cast<std::size_t>(basis_[row] - 1)];
+      if (weight == 1) {
+        g -= entry;
+      } else {
+        g -= weight * entry;
+      }
+    }
+    if (g == 0) continue;
+    if (g < 0) {
+      const mpq_class step = d_[k] / -g;  // d(k) + t g(k) >= 0 for t up to here
+      if (!haveUp || step < up) {
+        haveUp = true;
+        up = step;
+        upColumn = static_cast<int>(k) + 1;
+      }
+    } else {
+      const mpq_class step = -d_[k] / g;  // and down to here
+      if (!haveDown || step > down) {
+        haveDown = true;
+        down = step;
+        downColumn = static_cast<int>(k) + 1;
+      }
+    }
+  }
+  if (haveUp) SetEnd(range.upper, up, z_ + up * slope, upColumn);
+  if (haveDown) SetEnd(range.lower, down, z_ + down * slope, downColumn);
+  return range;
+}
+
+bool TOptimalBasis::OneSidedRate(const std::vector<mpq_class>& delta, int sign,
+                                 mpq_class& rate) const {
+  // The weights on integers: delta times the common denominator of its entries.
+  mpz_class scale = 1;
+  for (const mpq_class& entry : delta) {
+    if (entry != 0) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), entry.get_den_mpz_t());
+  }
+  std::vector<std::pair<std::size_t, mpz_class>> weights;
+  for (std::size_t i = 0; i < delta.size(); ++i) {
+    if (delta[i] == 0) continue;
+    mpz_class weight;
+    mpz_divexact(weight.get_mpz_t(), scale.get_mpz_t(), delta[i].get_den_mpz_t());
+    weights.emplace_back(i, weight * delta[i].get_num());
+  }
+  const TOneSidedRate oneSided(d_.size(), basis_, integers_, scaledCosts_, gamma_, zeroRows_);
+  return oneSided.Rate(weights, scale, sign, rate);
+}
+
+// Moving b by t * delta moves the basic values by t * B^-1 delta; the first to reach 0 leaves
+// (ties to the smallest column, an artificial one last). An artificial column must stay at 0.
+TRhsRange TOptimalBasis::RhsRange(const std::vector<mpq_class>& delta) const {
+  const std::size_t m = xB_.size();
+  const std::size_t n = d_.size();
+  TRhsRange range;
+  range.dual = 0;
+  std::vector<std::size_t> moved;  // the equations whose right-hand side moves
+  for (std::size_t i = 0; i < m; ++i) {
+    if (delta[i] == 0) continue;
+    moved.push_back(i);
+    range.dual += y_[i] * delta[i];
+  }
+  bool haveUp = false;
+  bool haveDown = false;
+  mpq_class up;
+  mpq_class down;
+  int upColumn = 0;
+  int downColumn = 0;
+  // A unit direction reads column i of B^-1 as it stands.
+  const bool unit = moved.size() == 1 && delta[moved[0]] == 1;
+  mpq_class combined;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (!unit) {
+      combined = 0;
+      for (const std::size_t i : moved) combined += inverse_[k][i] * delta[i];
+    }
+    const mpq_class& beta = unit ? inverse_[k][moved[0]] : combined;
+    if (beta == 0) continue;
+    const int column = basis_[k];
+    const bool artificial = static_cast<std::size_t>(column) > n;
+    const mpq_class step = artificial ? mpq_class(0) : mpq_class(-xB_[k] / beta);
+    const int leaving = artificial ? 0 : column;
+    // Ties go to the smallest column (an artificial one last).
+    const auto before = [&](int current) {
+      return current != 0 && (leaving == 0 || current < leaving);
+    };
+    if (artificial || beta < 0) {
+      if (!haveUp || step < up || (step == up && !before(upColumn))) {
+        haveUp = true;
+        up = step;
+        upColumn = leaving;
+      }
+    }
+    if (artificial || beta > 0) {
+      if (!haveDown || step > down || (step == down && !before(downColumn))) {
+        haveDown = true;
+        down = step;
+        downColumn = leaving;
+      }
+    }
+  }
+  if (haveUp) SetEnd(range.upper, up, z_ + up * range.dual, upColumn);
+  if (haveDown) SetEnd(range.lower, down, z_ + down * range.dual, downColumn);
+  range.degenerate = (haveUp && up == 0) || (haveDown && down == 0);
+  range.up = range.dual;
+  range.down = range.dual;
+  if (haveUp && up == 0) range.upFinite = OneSidedRate(delta, 1, range.up);
+  if (haveDown && down == 0) range.downFinite = OneSidedRate(delta, -1, range.down);
+  return range;
+}
+
+TRanging RangeOptimum(const TExactProblem& p, const std::vector<int>& basis) {
+  const TOptimalBasis at(p, basis);
+  const auto m = static_cast<std::size_t>(p.m);
+  const auto n = static_cast<std::size_t>(p.n);
+  TRanging ranging;
+  ranging.values = at.Values();
+  ranging.reducedCosts = at.ReducedCosts();
+  for (const mpq_class& value : at.Values()) {
+    if (value == 0) ranging.degenerate = true;
+  }
+  // One coefficient at a time: the unit directions, each end moved from the step to the value.
+  const auto shift = [](TRangeEnd& end, const mpq_class& base) {
+    if (end.finite) end.value += base;
+  };
+  std::vector<mpq_class> unit(n, mpq_class(0));
+  ranging.costs.resize(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    unit[j] = 1;
+    TCostRange& range = ranging.costs[j] = at.CostRange(unit);
+    unit[j] = 0;
+    shift(range.lower, p.c[j]);
+    shift(range.upper, p.c[j]);
+  }
+  unit.assign(m, mpq_class(0));
   ranging.rhs.resize(m);
   for (std::size_t i = 0; i < m; ++i) {
-    TRhsRange& range = ranging.rhs[i];
-    range.dual = y[i];
-    bool haveUp = false;
-    bool haveDown = false;
-    mpq_class up;
-    mpq_class down;
-    int upColumn = 0;
-    int downColumn = 0;
-    for (std::size_t k = 0; k < m; ++k) {
-      const mpq_class& beta = inverse[k][i];
-      if (beta == 0) continue;
-      const int column = basis[k];
-      const bool artificial = static_cast<std::size_t>(column) > n;
-      const mpq_class delta = artificial ? mpq_class(0) : mpq_class(-xB[k] / beta);
-      const int leaving = artificial ? 0 : column;
-      // Ties go to the smallest column (an artificial one last).
-      const auto before = [&](int current) {
-        return current != 0 && (leaving == 0 || current < leaving);
-      };
-      if (artificial || beta < 0) {
-        if (!haveUp || delta < up || (delta == up && !before(upColumn))) {
-          haveUp = true;
-          up = delta;
-          upColumn = leaving;
-        }
-      }
-      if (artificial || beta > 0) {
-        if (!haveDown || delta > down || (delta == down && !before(downColumn))) {
-          haveDown = true;
-          down = delta;
-          downColumn = leaving;
-        }
-      }
-    }
-    if (haveUp) SetEnd(range.upper, p.b[i] + up, z + up * y[i], upColumn);
-    if (haveDown) SetEnd(range.lower, p.b[i] + down, z + down * y[i], downColumn);
-    range.degenerate = (haveUp && up == 0) || (haveDown && down == 0);
-    range.up = y[i];
-    range.down = y[i];
-    if (haveUp && up == 0) range.upFinite = oneSided.Rate(i, 1, range.up);
-    if (haveDown && down == 0) range.downFinite = oneSided.Rate(i, -1, range.down);
+    unit[i] = 1;
+    TRhsRange& range = ranging.rhs[i] = at.RhsRange(unit);
+    unit[i] = 0;
+    shift(range.lower, p.b[i]);
+    shift(range.upper, p.b[i]);
   }
-  ranging.tableau = alpha;
+  ranging.tableau = at.Tableau();
   return ranging;
 }

@@ -14,8 +14,10 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <vector>
 
+#include "exact/basis_reduction.h"
 #include "exact/exact_problem.h"
 
 // One end of a range.
@@ -62,6 +64,57 @@ struct TRanging {
   std::vector<std::vector<mpq_class>> tableau;
   std::vector<mpq_class> values;
   std::vector<mpq_class> reducedCosts;
+};
+
+// An optimal basis brought to its tableau once, for ranging along a direction: the costs move
+// as c + t * direction, or the right-hand sides as b + t * direction, all else fixed (a problem
+// as people write it moves several numbers of its standard form with one of its own). The
+// one-coefficient ranges of RangeOptimum are the unit directions. The ends' values are the steps
+// t (0 lies in every range), their objectives the optimum c.x of the moved problem there.
+class TOptimalBasis {
+ public:
+  // `basis` as for RangeOptimum.
+  //   throws  std::invalid_argument when `basis` is not an optimal basis of `problem`;
+  //           std::bad_alloc
+  TOptimalBasis(const TExactProblem& problem, const std::vector<int>& basis);
+  TOptimalBasis(const TOptimalBasis&) = delete;
+  TOptimalBasis& operator=(const TOptimalBasis&) = delete;
+  ~TOptimalBasis();
+
+  // The steps t (direction: n entries) for which the basis stays optimal; basic: a column that
+  // the direction moves is basic.
+  TCostRange CostRange(const std::vector<mpq_class>& direction) const;
+  // The steps t (direction: m entries) for which the basis stays feasible, with the rate y.d of
+  // the optimum (dual) and the one-sided rates where a range ends at t = 0.
+  TRhsRange RhsRange(const std::vector<mpq_class>& direction) const;
+
+  // True when column j (1-based) is basic.
+  bool Basic(int column) const;
+  const mpq_class& Objective() const { return z_; }
+  // The basic values in basis order, the duals, and the reduced costs (0 for the basic columns).
+  const std::vector<mpq_class>& Values() const { return xB_; }
+  const std::vector<mpq_class>& Duals() const { return y_; }
+  std::vector<mpq_class> ReducedCosts() const;
+  // B^-1 A, a row per basis position.
+  const std::vector<std::vector<mpq_class>>& Tableau() const { return alpha_; }
+
+ private:
+  // The rate of the optimum as b moves by t * sign * direction, t > 0 small (see ranging.cpp).
+  bool OneSidedRate(const std::vector<mpq_class>& direction, int sign, mpq_class& rate) const;
+
+  std::vector<int> basis_;
+  std::vector<int> rowOf_;      // per column 1..n+m: its basis position, -1 nonbasic
+  TIntegerReduction integers_;  // [A | b | I] brought to the basis, on integers
+  std::vector<std::vector<mpq_class>> inverse_;
+  std::vector<std::vector<mpq_class>> alpha_;
+  std::vector<mpq_class> xB_;
+  std::vector<mpq_class> y_;
+  std::vector<mpq_class> d_;
+  mpq_class z_;
+  // det * gamma times the reduced costs of [A | b | I], gamma the costs' common denominator.
+  mpz_class gamma_;
+  std::vector<mpz_class> scaledCosts_;
+  std::vector<std::size_t> zeroRows_;  // the basis positions whose value is 0
 };
 
 // RangeOptimum: the ranges at `basis` (basic columns in basis order, m of them, n + e being

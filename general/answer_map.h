@@ -40,6 +40,16 @@ struct TOriginalAnswer {
 TOriginalAnswer MapAnswer(const TGeneralProblem& problem, const TStandardForm& form,
                           const TExactAnswer& answer);
 
+// AnswerOfBasis: the exact answer of a basis of `problem` (basic columns in basis order, 1-based,
+// n + e phase 1's artificial column of equation e, as TFloatBasis::columns) in the equations
+// not `dropped` (1-based): the values x_B with B.x_B = b, the duals y with B^T y = c_B (an
+// artificial column costs 0; a dropped equation's dual is 0) and c.x, whatever their signs
+// (status Optimal). False, with `answer` unset, when the basis does not fit the equations kept
+// or B is singular.
+//   throws  std::bad_alloc
+bool AnswerOfBasis(const TExactProblem& problem, const std::vector<int>& basis,
+                   const std::vector<int>& dropped, TExactAnswer& answer);
+
 // MapPoint: the values of the variables as written for a point of the standard form (used for
 // the float run's values, exact arithmetic on the given numbers).
 std::vector<mpq_class> MapPoint(const TStandardForm& form, const std::vector<mpq_class>& point);

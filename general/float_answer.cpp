@@ -2,10 +2,13 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 
+#include "exact/rational_rounding.h"
+#include "general/answer_map.h"
 #include "general/problem_text.h"
 
 namespace {
@@ -104,6 +107,37 @@ TFloatOriginal MapFloatAnswer(const TGeneralProblem& problem, const TStandardFor
     }
   }
   return answer;
+}
+
+TFloatOriginal FinalBasisAnswer(const TGeneralProblem& problem, const TStandardForm& form,
+                                TExactStatus status, const std::vector<long double>& columns,
+                                const std::vector<int>& basis, const std::vector<int>& dropped) {
+  TExactAnswer exact;
+  if (status == TExactStatus::Optimal && AnswerOfBasis(form.problem, basis, dropped, exact)) {
+    const TOriginalAnswer original = MapAnswer(problem, form, exact);
+    TFloatOriginal answer;
+    answer.status = status;
+    answer.objective = NearestLongDouble(original.objective);
+    for (const mpq_class& value : original.x) answer.x.push_back(NearestLongDouble(value));
+    for (const mpq_class& value : original.activity) {
+      answer.activity.push_back(NearestLongDouble(value));
+    }
+    for (const mpq_class& value : original.dual) answer.dual.push_back(NearestLongDouble(value));
+    return answer;
+  }
+  // No basis to answer exactly: the float values, and the duals of a basis without artificial
+  // columns.
+  const auto n = static_cast<int>(columns.size());
+  std::vector<int> kept;
+  for (int r = 1; r <= form.problem.m; ++r) {
+    if (std::find(dropped.begin(), dropped.end(), r) == dropped.end()) kept.push_back(r - 1);
+  }
+  std::vector<int> zeroBased;
+  for (const int column : basis) {
+    if (column >= 1 && column <= n) zeroBased.push_back(column - 1);
+  }
+  if (zeroBased.size() != basis.size()) kept.clear();
+  return MapFloatAnswer(problem, form, status, columns, zeroBased, kept);
 }
 
 std::vector<std::string> OriginalAnswerLines(

@@ -27,6 +27,17 @@ TFloatOriginal MapFloatAnswer(const TGeneralProblem& problem, const TStandardFor
                               TExactStatus status, const std::vector<long double>& columns,
                               const std::vector<int>& basis, const std::vector<int>& keptRows);
 
+// FinalBasisAnswer: the answer of the float run's final basis in the terms as written. For an
+// optimum whose final basis (`basis`: basic columns in basis order, 1-based, n + e phase 1's
+// artificial column of equation e; `dropped`: the equations phase 1 dropped, 1-based) is a
+// basis of the equations kept, its exact answer (AnswerOfBasis, answer_map.h) mapped back and
+// then rounded to the nearest 80-bit values (a value or dual that is exactly 0 is 0); otherwise
+// MapFloatAnswer's from the float values `columns` (n values).
+//   throws  std::bad_alloc
+TFloatOriginal FinalBasisAnswer(const TGeneralProblem& problem, const TStandardForm& form,
+                                TExactStatus status, const std::vector<long double>& columns,
+                                const std::vector<int>& basis, const std::vector<int>& dropped);
+
 // The exact value nearest to `value` in 80 bits, whatever the process locale (the value must be
 // a finite decimal, as all numbers of a problem as written and its standard form are).
 long double DecimalToLongDouble(const mpq_class& value);

@@ -93,19 +93,8 @@ TGeneralAnswer AnswerGeneralFile(const std::string& path, TProblemFormat format,
   }
   for (const TGeneralRow& row : problem.rows) answer.rowNames.push_back(row.name);
   const auto status = static_cast<TExactStatus>(run.outcome);
-  // Kept equations in order, and the basis as 0-based columns (none artificial).
-  std::vector<int> kept;
-  for (int r = 1; r <= form.problem.m; ++r) {
-    bool dropped = false;
-    for (const int d : run.dropped) dropped = dropped || d == r;
-    if (!dropped) kept.push_back(r - 1);
-  }
-  std::vector<int> basis;
-  for (const int column : run.basis) {
-    if (column >= 1 && column <= form.problem.n) basis.push_back(column - 1);
-  }
-  if (basis.size() != run.basis.size()) kept.clear();
-  const TFloatOriginal mapped = MapFloatAnswer(problem, form, status, run.columns, basis, kept);
+  const TFloatOriginal mapped =
+      FinalBasisAnswer(problem, form, status, run.columns, run.basis, run.dropped);
   answer.objective = mapped.objective;
   for (std::size_t j = 0; j < mapped.x.size(); ++j) {
     answer.variables.emplace_back(problem.variables[j].name, mapped.x[j]);

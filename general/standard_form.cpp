@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "general/problem_text.h"
 #include "solver/workspace.h"
 
 namespace {
@@ -101,6 +102,36 @@ std::string ColumnLabel(const TGeneralProblem& problem, const TColumnOrigin& ori
       return "t(" + problem.rows[index].name + ")";
     default:
       return "s(" + problem.rows[index].name + ")";
+  }
+}
+
+std::string AxisName(const TGeneralProblem& problem, const TStandardForm& form, int column) {
+  const TColumnOrigin& origin = form.columns[static_cast<std::size_t>(column)];
+  const auto index = static_cast<std::size_t>(origin.index);
+  if (origin.kind != TColumnKind::Variable && origin.kind != TColumnKind::Negated) {
+    return ColumnLabel(problem, origin);
+  }
+  const std::string& name = problem.variables[index].name;
+  const mpq_class& shift = form.variables[index].shift;
+  if (origin.kind == TColumnKind::Negated) return ExactText(shift) + " \u2212 " + name;
+  if (shift == 0) return name;
+  return name + (shift > 0 ? " \u2212 " : " + ") + ExactText(abs(shift));
+}
+
+std::string ZeroLineName(const TGeneralProblem& problem, const TStandardForm& form, int column) {
+  const TColumnOrigin& origin = form.columns[static_cast<std::size_t>(column)];
+  const auto index = static_cast<std::size_t>(origin.index);
+  switch (origin.kind) {
+    case TColumnKind::Variable:
+    case TColumnKind::Negated:
+      return problem.variables[index].name + " = " + ExactText(form.variables[index].shift);
+    case TColumnKind::BoundSlack:
+      return problem.variables[index].name + " = " + ExactText(problem.variables[index].upper);
+    case TColumnKind::FreePlus:
+    case TColumnKind::FreeMinus:
+      return ColumnLabel(problem, origin) + " = 0";
+    default:
+      return problem.rows[index].name;
   }
 }
 

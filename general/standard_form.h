@@ -104,6 +104,12 @@ TStandardForm ConvertToStandardForm(const TGeneralProblem& problem);
 // The German name of a standard-form column for the map and the run log, e.g. "x'(a)",
 // "x+(a)", "s(c1)" (names as written).
 std::string ColumnLabel(const TGeneralProblem& problem, const TColumnOrigin& origin);
+// The names of standard-form column `column` (0-based) in a picture of the problem as written:
+// its axis (a variable's name, shifted or negated as its column is: "x", "y − 1", "4 − z"; else
+// as ColumnLabel) and the line where it is 0 (the row's name for a slack, surplus or range
+// column; "x = l" where a variable's column is 0 at its bound l; else ColumnLabel and " = 0").
+std::string AxisName(const TGeneralProblem& problem, const TStandardForm& form, int column);
+std::string ZeroLineName(const TGeneralProblem& problem, const TStandardForm& form, int column);
 // The German text of a step, one sentence, e.g. "Schlupfvariablen für die <=-Zeilen c1, c2:
 // +2 Spalten".
 std::string StepText(const TConversionStep& step);

@@ -245,6 +245,74 @@ std::string SensitivitySection(const TExactRanging& r) {
   return html + "</section>";
 }
 
+std::string EndValue(const TReportRangeEnd& end, bool lower) {
+  return end.finite ? Num(end.value.text) : (lower ? "\u2212\u221e" : "+\u221e");
+}
+
+std::string EndObjective(const TReportRangeEnd& end) {
+  return end.finite ? Num(end.objective.text) : "\u2013";
+}
+
+std::string EndName(const TReportRangeEnd& end) {
+  return end.finite && !end.name.empty() ? HtmlEscaped(end.name) : "\u2013";
+}
+
+// The sensitivity analysis of a file as people write it, in its names and its sense.
+std::string OriginalSensitivitySection(const TReportRanging& r) {
+  std::string html =
+      "<section><h2>Sensitivitätsanalyse (exakt, wie geschrieben)</h2><p>Jeder Koeffizient "
+      "für sich bewegt, alle anderen wie geschrieben: in welchem Bereich die optimale Basis "
+      "optimal (Kosten) bzw. zulässig (Schranken der Zeilen) bleibt, der Zielfunktionswert wie "
+      "geschrieben (" +
+      std::string(r.maximize ? "Maximum" : "Minimum") +
+      ") an den Enden und die Variable oder Zeile, deren Spalte dort in die Basis eintritt bzw. "
+      "sie verlässt.</p>";
+  html +=
+      "<table><tr><th class=\"l\">Kosten</th><th>Wert</th><th>Basis</th><th>untere Grenze</th>"
+      "<th>obere Grenze</th><th>z unten</th><th>z oben</th><th>tritt ein (unten)</th>"
+      "<th>tritt ein (oben)</th></tr>";
+  for (const TReportRange& range : r.costs) {
+    html += "<tr><td class=\"l\">" + HtmlEscaped(range.name) + "</td><td>" + Num(range.value.text) +
+            "</td><td>" + (range.basic ? "ja" : "nein") + "</td><td>" +
+            EndValue(range.lower, true) + "</td><td>" + EndValue(range.upper, false) + "</td><td>" +
+            EndObjective(range.lower) + "</td><td>" + EndObjective(range.upper) + "</td><td>" +
+            EndName(range.lower) + "</td><td>" + EndName(range.upper) + "</td></tr>";
+  }
+  html +=
+      "</table><table><tr><th class=\"l\">Zeile</th><th>Schranke</th><th>Wert</th>"
+      "<th>Dualwert</th><th>untere Grenze</th><th>obere Grenze</th><th>z unten</th>"
+      "<th>z oben</th><th>verlässt (unten)</th><th>verlässt (oben)</th><th>Preis fallend</th>"
+      "<th>Preis steigend</th></tr>";
+  // A rate that is not finite: no feasible point on that side, the objective as written
+  // worsening without end (upwards for a minimisation as the limit rises).
+  const std::string worse = r.maximize ? "\u2212\u221e" : "+\u221e";
+  const std::string better = r.maximize ? "+\u221e" : "\u2212\u221e";
+  for (const TReportRange& range : r.rhs) {
+    const char* limit = range.limit == "lower"   ? "untere"
+                        : range.limit == "upper" ? "obere"
+                                                 : "beide";
+    html += "<tr><td class=\"l\">" + HtmlEscaped(range.name) + (range.degenerate ? " *" : "") +
+            "</td><td>" + limit + "</td><td>" + Num(range.value.text) + "</td><td>" +
+            Num(range.dual.text) + "</td><td>" + EndValue(range.lower, true) + "</td><td>" +
+            EndValue(range.upper, false) + "</td><td>" + EndObjective(range.lower) + "</td><td>" +
+            EndObjective(range.upper) + "</td><td>" + EndName(range.lower) + "</td><td>" +
+            EndName(range.upper) + "</td><td>" +
+            (range.downFinite ? Num(range.down.text) : better) + "</td><td>" +
+            (range.upFinite ? Num(range.up.text) : worse) + "</td></tr>";
+  }
+  html += "</table>";
+  if (r.degenerate) {
+    html +=
+        "<p class=\"hinweis\">Das Optimum ist <b>entartet</b>: eine Basisvariable der "
+        "Standardform hat den Wert 0. Bei den mit * markierten Zeilen endet der Bereich bei der "
+        "Schranke selbst; dort sind die Preise <b>einseitig</b>: beim Senken ändert sich der "
+        "Zielfunktionswert mit dem Preis \u201efallend\u201c, beim Erhöhen mit dem Preis "
+        "\u201esteigend\u201c (\u00b1\u221e: auf dieser Seite gibt es keinen zulässigen Punkt "
+        "mehr).</p>";
+  }
+  return html + "</section>";
+}
+
 std::string TableauSection(const TExactReply& exact) {
   const TExactRanging& r = exact.ranging;
   const int m = static_cast<int>(r.tableau.size());
@@ -543,11 +611,17 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
   const auto py = [&](long double v) { return Top + Size - v / height * Size; };
   const auto sx = [&](long double u) { return Coordinate(px(u)); };
   const auto sy = [&](long double v) { return Coordinate(py(v)); };
-  // SVG text holds no markup: names as plain "x3", or as written for a converted file.
-  const bool named = original != nullptr && original->columnLabels.size() == n;
+  // SVG text holds no markup: names as plain "x3", or as written for a converted file (the
+  // axis by its variable, the line where a column is 0 by its row or bound).
+  const bool named =
+      original != nullptr && original->axisNames.size() == n && original->lineNames.size() == n;
   const auto name = [&](int column) {
-    return named ? HtmlEscaped(original->columnLabels[static_cast<std::size_t>(column)])
+    return named ? HtmlEscaped(original->axisNames[static_cast<std::size_t>(column)])
                  : "x" + std::to_string(column + 1);
+  };
+  const auto lineName = [&](int column) {
+    return named ? HtmlEscaped(original->lineNames[static_cast<std::size_t>(column)])
+                 : name(column) + " = 0";
   };
   const std::string nameU = name(plane.p);
   const std::string nameV = name(plane.q);
@@ -621,7 +695,7 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
     svg += line(plane.hp[k], plane.hq[k], plane.g[k],
                 conflicting ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
                             : std::string("stroke=\"#333\" stroke-width=\"1.5\""),
-                name(plane.basic[k]) + " = 0", conflicting ? ConflictColour : "#111");
+                lineName(plane.basic[k]), conflicting ? ConflictColour : "#111");
   }
   if (optimal) {
     const long double level = plane.cu * optimum.first + plane.cv * optimum.second;
@@ -1085,7 +1159,9 @@ std::string ReportHtml(const TReportInput& input) {
   if (input.original != nullptr) html += OriginalSection(*input.original);
   if (haveProblem) html += ProblemSection(exact->ranging, input.original != nullptr);
   html += ResultSection(input);
-  if (exact != nullptr && exact->ranging.present) {
+  if (input.original != nullptr && input.original->ranging.present) {
+    html += OriginalSensitivitySection(input.original->ranging);
+  } else if (exact != nullptr && exact->ranging.present) {
     html += SensitivitySection(exact->ranging);
     html += TableauSection(*exact);
   }

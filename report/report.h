@@ -10,6 +10,42 @@
 
 #include "exact/exact_answer.h"
 
+// One end of a range in the terms as written.
+struct TReportRangeEnd {
+  bool finite = false;    // false: unbounded this way; the values are empty
+  TExactValue value;      // the cost or limit as written at this end
+  TExactValue objective;  // the optimum there, in the sense as written
+  std::string name;       // beyond it, the variable or row whose column enters (costs) or
+                          // leaves (limits) the basis; empty: none
+};
+
+// The range of a cost or of a row's limit as written.
+struct TReportRange {
+  std::string name;    // the variable or the row
+  std::string limit;   // a row's limit ranged: "upper", "lower" or "both"; empty for a cost
+  bool basic = false;  // a cost: a column of its variable is basic
+  TExactValue value;   // the cost or limit as written
+  TExactValue dual;    // a row: the rate of the objective as written per unit of the limit
+  TReportRangeEnd lower;
+  TReportRangeEnd upper;
+  // A row: the range ends at the limit itself on a side, and the one-sided rates as the limit
+  // falls (down) and rises (up); not finite: no feasible point on that side.
+  bool degenerate = false;
+  bool downFinite = true;
+  TExactValue down;
+  bool upFinite = true;
+  TExactValue up;
+};
+
+// The sensitivity analysis in the terms as written (general/original_ranging.h).
+struct TReportRanging {
+  bool present = false;  // the exact answer is an optimum whose basis was ranged
+  bool maximize = false;
+  bool degenerate = false;
+  std::vector<TReportRange> costs;  // per variable
+  std::vector<TReportRange> rhs;    // per row with a limit
+};
+
 // A file as people write it (CPLEX LP, MPS): its text and how its standard form maps back.
 struct TReportOriginal {
   std::string format;                     // "CPLEX-LP" or "MPS"
@@ -17,6 +53,12 @@ struct TReportOriginal {
   std::vector<std::string> steps;         // the conversion's steps, a German sentence each
   std::vector<std::string> columnLabels;  // per column of the standard form, e.g. "s(c1)"
   std::vector<std::string> answer;        // the answer in the terms as written, German lines
+  // Per column of the standard form, as the picture names it in the terms as written: its axis
+  // (e.g. "x", or "y − 1" for a y shifted by its lower bound 1) and the line where it is 0 (e.g.
+  // the row "holz" for its slack, "x = 4" for x at its upper bound 4).
+  std::vector<std::string> axisNames;
+  std::vector<std::string> lineNames;
+  TReportRanging ranging;  // the sensitivity analysis as written, when there is one
 };
 
 struct TReportInput {

@@ -11,6 +11,7 @@
 #include "general/problem_text.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
+#include "run/exact_access.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ std::vector<std::string> TGeneralPress::ResultEpilogue(const TWorkspace& ws) {
   std::vector<int> basis;
   std::vector<int> kept;
   FinalStateOf(ws, form_.problem.m, columns, basis, kept);
-  answer_ = MapFloatAnswer(problem_, form_, status, columns, basis, kept);
+  answer_ = FinalBasisAnswer(problem_, form_, status, columns, FinalBasisColumns(ws),
+                             DroppedEquations(ws));
   return OriginalAnswerLines(problem_, answer_, FormatValue);
 }

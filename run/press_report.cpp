@@ -3,7 +3,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
+#include "exact/rational_rounding.h"
+#include "general/original_ranging.h"
+#include "general/standard_form.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "report/run_log.h"
@@ -11,6 +15,30 @@
 namespace {
 
 std::string FormatValue(long double value) { return FormatGeneral(value, "."); }
+
+TExactValue Value(const mpq_class& value) { return {value.get_str(), NearestLongDouble(value)}; }
+
+TReportRangeEnd EndOf(const TOriginalRangeEnd& end) {
+  TReportRangeEnd text;
+  if (!end.finite) return text;
+  text.finite = true;
+  text.value = Value(end.value);
+  text.objective = Value(end.objective);
+  text.name = ValidUtf8(end.name);
+  return text;
+}
+
+const char* LimitName(TRangedLimit limit) {
+  switch (limit) {
+    case TRangedLimit::Lower:
+      return "lower";
+    case TRangedLimit::Upper:
+      return "upper";
+    case TRangedLimit::Both:
+      break;
+  }
+  return "both";
+}
 
 }  // namespace
 
@@ -35,7 +63,50 @@ TReportOriginal ReportOriginalOf(const TGeneralPress& press, const std::string& 
     original.columnLabels.push_back(ValidUtf8(ColumnLabel(press.Problem(), origin)));
   }
   for (const std::string& line : answer) original.answer.push_back(ValidUtf8(line));
+  for (int k = 0; k < press.Form().problem.n; ++k) {
+    original.axisNames.push_back(ValidUtf8(AxisName(press.Problem(), press.Form(), k)));
+    original.lineNames.push_back(ValidUtf8(ZeroLineName(press.Problem(), press.Form(), k)));
+  }
   return original;
+}
+
+TReportRanging OriginalRangingOf(const TGeneralPress& press, const std::vector<int>& basis) {
+  TReportRanging text;
+  if (!press.Converted()) return text;
+  const TGeneralProblem& problem = press.Problem();
+  TOriginalRanging ranging;
+  try {
+    ranging = RangeAsWritten(problem, press.Form(), basis);
+  } catch (const std::invalid_argument&) {
+    return text;
+  }
+  text.present = true;
+  text.maximize = problem.maximize;
+  text.degenerate = ranging.degenerate;
+  for (std::size_t j = 0; j < ranging.costs.size(); ++j) {
+    const TOriginalCostRange& range = ranging.costs[j];
+    TReportRange& row = text.costs.emplace_back();
+    row.name = ValidUtf8(problem.variables[j].name);
+    row.basic = range.basic;
+    row.value = Value(range.value);
+    row.lower = EndOf(range.lower);
+    row.upper = EndOf(range.upper);
+  }
+  for (const TOriginalRhsRange& range : ranging.rhs) {
+    TReportRange& row = text.rhs.emplace_back();
+    row.name = ValidUtf8(problem.rows[static_cast<std::size_t>(range.row)].name);
+    row.limit = LimitName(range.limit);
+    row.value = Value(range.value);
+    row.dual = Value(range.dual);
+    row.lower = EndOf(range.lower);
+    row.upper = EndOf(range.upper);
+    row.degenerate = range.degenerate;
+    row.downFinite = range.downFinite;
+    if (range.downFinite) row.down = Value(range.down);
+    row.upFinite = range.upFinite;
+    if (range.upFinite) row.up = Value(range.up);
+  }
+  return text;
 }
 
 TGeneralFloatRun GeneralFloatRunOf(const TWorkspace& completed) {
@@ -96,6 +167,7 @@ std::string PressReportHtml(const std::string& chosen, const TWorkspace* complet
       }
     }
     original = ReportOriginalOf(press, chosen, answer);
+    if (reply.ranging.present) original.ranging = OriginalRangingOf(press, reply.ranging.basis);
     input.original = &original;
   }
   return ReportHtml(input);

@@ -17,6 +17,12 @@
 TReportOriginal ReportOriginalOf(const TGeneralPress& press, const std::string& path,
                                  const std::vector<std::string>& answer);
 
+// The sensitivity analysis in the terms as written of the file that `press` converted, at
+// `basis` (an optimal basis of its standard form, as TExactRanging::basis); not present when
+// the press converted no file or `basis` is not an optimal basis.
+//   throws  std::bad_alloc
+TReportRanging OriginalRangingOf(const TGeneralPress& press, const std::vector<int>& basis);
+
 // The final state of a press on an LP or MPS file, as the answer in the terms as written takes
 // it.
 TGeneralFloatRun GeneralFloatRunOf(const TWorkspace& completed);

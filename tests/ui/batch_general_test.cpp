@@ -25,26 +25,31 @@ TJson OnlyJsonLine(const TBatchResult& result) {
   return TJson::parse(line);
 }
 
-// The golden LP file: a maximisation with a constant and a lower bound. Its panel and run log
-// are golden (the conversion first, then the standard form's run as for a file of the tool's
-// own format, then the answer as written).
-TEST(BatchGeneralTest, LpFileRunsAsTheGoldenFiles) {
-  const TTempDir dir;
-  WriteBytes(dir.File("product_mix.lp"), ReadGolden("product_mix.lp"));
+// The golden LP files: a maximisation with a constant and a lower bound, and a minimisation
+// with a range row and an upper-only variable whose >= row has a basic surplus (its dual is
+// exactly 0, where the float run's duals gave 1E-19). Their panels and run logs are golden (the
+// conversion first, then the standard form's run as for a file of the tool's own format, then
+// the answer as written, from the exact answer of the final basis).
+TEST(BatchGeneralTest, LpFilesRunAsTheGoldenFiles) {
+  for (const std::string name : {"product_mix", "zero_dual"}) {
+    SCOPED_TRACE(name);
+    const TTempDir dir;
+    WriteBytes(dir.File(name + ".lp"), ReadGolden(name + ".lp"));
 
-  const TBatchResult result = RunBatch(dir, {"product_mix.lp"});
+    const TBatchResult result = RunBatch(dir, {name + ".lp"});
 
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(SameText(
-      ReplaceAll(ReadGolden("product_mix.lp.panel"), "@DIR@/product_mix", dir.File("product_mix")),
-      result.out));
-  EXPECT_TRUE(
-      SameText(ReadGolden("product_mix.lp.out"), ReadBytes(dir.File("product_mix.lp.out"))));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(SameText(
+        ReplaceAll(ReadGolden(name + ".lp.panel"), "@DIR@/" + name, dir.File(name)), result.out));
+    EXPECT_TRUE(SameText(ReadGolden(name + ".lp.out"), ReadBytes(dir.File(name + ".lp.out"))));
+  }
 }
 
-// --json --exact: the float answer as written and the exact one, every value a rational in
-// the sign conventions of the terms as written (a maximisation's <= rows have duals >= 0).
+// --json --exact: the answer of the final basis as written and the exact one, every value a
+// rational in the sign conventions of the terms as written (a maximisation's <= rows have duals
+// >= 0), and the sensitivity analysis in the names and the sense as written, where the standard
+// form's ("ranging") has c1 of x'(x) in [-15/2, 0] and row numbers.
 TEST(BatchGeneralTest, JsonAddsTheAnswerAsWrittenWithItsExactCertificate) {
   const TTempDir dir;
   WriteBytes(dir.File("product_mix.lp"), ReadGolden("product_mix.lp"));
@@ -64,7 +69,28 @@ TEST(BatchGeneralTest, JsonAddsTheAnswerAsWrittenWithItsExactCertificate) {
                "m3": {"activity": 18.0, "dual": 1.0}},
       "exact": {"status": "optimal", "checked": true, "objective": "40",
                 "variables": {"x": "2", "y": "6"},
-                "duals": {"m1": "0", "m2": "3/2", "m3": "1"}}})"));
+                "duals": {"m1": "0", "m2": "3/2", "m3": "1"}},
+      "ranging": {"degenerate": false,
+        "costs": {
+          "x": {"value": "3", "basic": true, "lower": "0", "upper": "15/2",
+                "objective_lower": "34", "objective_upper": "49",
+                "entering_lower": "m3", "entering_upper": "m2"},
+          "y": {"value": "5", "basic": true, "lower": "2", "upper": null,
+                "objective_lower": "22", "objective_upper": null,
+                "entering_lower": "m2", "entering_upper": null}},
+        "rhs": {
+          "m1": {"limit": "upper", "value": "4", "lower": "2", "upper": null,
+                 "objective_lower": "40", "objective_upper": null,
+                 "leaving_lower": "m1", "leaving_upper": null, "dual": "0",
+                 "degenerate": false, "dual_down": "0", "dual_up": "0"},
+          "m2": {"limit": "upper", "value": "12", "lower": "6", "upper": "18",
+                 "objective_lower": "31", "objective_upper": "49",
+                 "leaving_lower": "m1", "leaving_upper": "x", "dual": "3/2",
+                 "degenerate": false, "dual_down": "3/2", "dual_up": "3/2"},
+          "m3": {"limit": "upper", "value": "18", "lower": "12", "upper": "24",
+                 "objective_lower": "34", "objective_upper": "46",
+                 "leaving_lower": "x", "leaving_upper": "m1", "dual": "1",
+                 "degenerate": false, "dual_down": "1", "dual_up": "1"}}}})"));
 }
 
 struct GeneralCase {
@@ -148,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ray": {"x": "1", "y": "0"}}}})"},
         // Bounds, a fixed and a free variable, a range, >= and an objective constant; the
         // minimum as written is 1 + 2 * 2 - 3 + 10 = 12 at x = 1, y = 2, w = -3, the duals of
-        // the rows that hold (r3's limit 4 raised by 1 lowers the minimum by 1).
+        // the rows that hold (r3's limit 4 raised by 1 lowers the minimum by 1). As written:
+        // the fixed y's cost ranges without end; x's may fall to -1 (below, x and w = x - 4
+        // rise together); r1's limit 3 is degenerate (x's bound holds too: raising it costs 2
+        // per unit, lowering it nothing); r3's limit ranges over [1, 5], where w = 1 - limit
+        // meets 0 (the split free w changes its column) and r2's lower limit -2.
         GeneralCase{"bounds_range_fixed_free",
                     "gemischt.lp",
                     "Minimize\n kosten: x + 2 y + w + 10\nSubject To\n r1: x + y >= 3\n"
@@ -164,7 +194,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  "r3": {"activity": 4.0, "dual": -1.0}},
                         "exact": {"status": "optimal", "checked": true, "objective": "12",
                                   "variables": {"x": "1", "y": "2", "w": "-3"},
-                                  "duals": {"r1": "0", "r2": "0", "r3": "-1"}}}})"},
+                                  "duals": {"r1": "0", "r2": "0", "r3": "-1"}},
+                        "ranging": {"degenerate": true,
+                          "costs": {
+                            "x": {"value": "1", "basic": false, "lower": "-1", "upper": null,
+                                  "objective_lower": "10", "objective_upper": null,
+                                  "entering_lower": "x", "entering_upper": null},
+                            "y": {"value": "2", "basic": false, "lower": null, "upper": null,
+                                  "objective_lower": null, "objective_upper": null,
+                                  "entering_lower": null, "entering_upper": null},
+                            "w": {"value": "1", "basic": true, "lower": "0", "upper": null,
+                                  "objective_lower": "15", "objective_upper": null,
+                                  "entering_lower": "r3", "entering_upper": null}},
+                          "rhs": {
+                            "r1": {"limit": "lower", "value": "3", "lower": null, "upper": "3",
+                                   "objective_lower": null, "objective_upper": "12",
+                                   "leaving_lower": null, "leaving_upper": "r1", "dual": "0",
+                                   "degenerate": true, "dual_down": "0", "dual_up": "2"},
+                            "r2": {"limit": "upper", "value": "5", "lower": "-1", "upper": null,
+                                   "objective_lower": "12", "objective_upper": null,
+                                   "leaving_lower": "r2", "leaving_upper": null, "dual": "0",
+                                   "degenerate": false, "dual_down": "0", "dual_up": "0"},
+                            "r3": {"limit": "upper", "value": "4", "lower": "1", "upper": "5",
+                                   "objective_lower": "15", "objective_upper": "11",
+                                   "leaving_lower": "w", "leaving_upper": "r2", "dual": "-1",
+                                   "degenerate": false, "dual_down": "-1",
+                                   "dual_up": "-1"}}}}})"},
         // Refusals: the reader's with its place, the section we do not solve by its line, a
         // converted problem beyond the workspace, and an LP file forced to the tool's format.
         GeneralCase{"syntax_error",

@@ -257,7 +257,9 @@ TEST(BatchReportTest, ShowsEveryIterationWithItsExactTableau) {
 }
 
 // An LP file: the report shows it as written, the steps of its conversion, the standard form's
-// columns by the names as written (in the picture too) and the answer as written.
+// columns by the names as written, the picture's axes by the variables and its lines by the rows
+// as written, the sensitivity analysis in the names and the sense as written, and the answer as
+// written.
 TEST(BatchReportTest, ShowsAnLpFileAsWrittenAndAsConverted) {
   const TTempDir dir;
   WriteBytes(dir.File("written.lp"),
@@ -273,7 +275,11 @@ TEST(BatchReportTest, ShowsAnLpFileAsWrittenAndAsConverted) {
        {"<h2>Problem wie geschrieben (CPLEX-LP)</h2><pre>\\ Two products\nMaximize\n",
         " stock: x + y &lt;= 4\n", "<h2>Problem in Standardform</h2>",
         "<span>x<sub>3</sub> = s(stock)</span>", "Exakt: Zielfunktionswert 12\n  x = 4\n  y = 0\n",
-        ">x&#39;(y)</text>", ">s(hours) = 0</text>", "z = <b>\u221212</b>"}) {
+        ">y</text>", ">hours</text>", "z = <b>\u221212</b>",
+        "<h2>Sensitivitätsanalyse (exakt, wie geschrieben)</h2>",
+        "<td class=\"l\">x</td><td>3</td><td>ja</td><td>2</td><td>+\u221e</td><td>8</td><td>"
+        "\u2013</td><td>y</td><td>\u2013</td>",
+        "<td class=\"l\">hours</td><td>obere</td><td>6</td><td>0</td><td>4</td>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(Count(page, "<section class=\"schritt\">"),
