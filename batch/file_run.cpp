@@ -92,6 +92,8 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
     run.errorText = ErrorBoxText(failure.what());
     run.errorKind = ErrorKind(failure);
     run.ioErrorCode = failure.Code();
+    run.ioErrorPath = failure.Path();
+    run.ioSystemCode = failure.SystemCode();
   } catch (const std::exception& error) {
     // The tool's own errors carry their German message as what().
     run.errorText = ErrorBoxText(error.what());

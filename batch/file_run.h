@@ -37,6 +37,10 @@ struct TFileRun {
   std::string errorToken;
   // The system's code of an I/O error that ended the run; 0 for any other end.
   int ioErrorCode = 0;
+  // Then the file whose operation failed and the system's error number, when the system said it
+  // (EInOutError::Path, SystemCode): the run log, for instance.
+  std::string ioErrorPath;
+  int ioSystemCode = 0;
   // What a grader should know of a file that was read (missing numbers read as 0), in German.
   std::vector<std::string> warnings;
   // A file as people write it (LP, MPS; batch/general_file.h): the fields its JSON object adds

@@ -54,9 +54,11 @@ constexpr const char* Help =
     "  --ranging      wie --exact (aus früheren Versionen)\n"
     "  --report DIR   je Datei einen Bericht DIR/NAME.html (Problem, Ergebnis mit\n"
     "                 Nachweis, Sensitivitätsanalyse, Endtableau, Bild, jede Iteration\n"
-    "                 mit ihrem Tableau); wie --exact\n"
+    "                 mit ihrem Tableau; druckbar auf A4); wie --exact; DIR wird\n"
+    "                 angelegt, wenn er fehlt\n"
     "  --log-dir DIR  die Protokolle als DIR/NAME.out schreiben statt neben die Dateien\n"
-    "                 (so lassen sich schreibgeschützte Ordner prüfen)\n"
+    "                 (so lassen sich schreibgeschützte Ordner prüfen); DIR wird\n"
+    "                 angelegt, wenn er fehlt\n"
     "  --format own|lp|mps\n"
     "                 jede PROBLEMDATEI in diesem Format lesen, gleich welche Endung sie hat\n"
     "                 (own: das eigene Format Ax=b)\n"
@@ -78,6 +80,9 @@ constexpr const char* Help =
     "     nach unten unbeschränkte Zielfunktion)\n"
     "  1  ein Lauf endete mit einem Fehler (die übrigen Dateien werden trotzdem gelöst)\n"
     "  2  falscher Aufruf\n";
+
+// Where standard input's run writes its run log when no folder for the run logs is given: nowhere.
+constexpr const char* NoRunLog = "/dev/null";
 
 // The options for files as people write them (batch/general_file.h).
 struct TGeneralOptions {
@@ -166,7 +171,7 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
       failed.ioErrorCode = copy->Code();
       return failed;
     }
-    const std::string logName = logFolder.empty() ? "/dev/null" : logFolder + "/stdin.out";
+    const std::string logName = logFolder.empty() ? NoRunLog : logFolder + "/stdin.out";
     if (read != TProblemFormat::Own) {
       return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName, ranging, ranged);
     }
@@ -219,21 +224,63 @@ std::string RunLogName(const std::string& file, const std::string& logFolder) {
   return (failed ? file : full.string()) + ".out";
 }
 
-// --report DIR: DIR must be a folder; the report needs the exact answer and its ranging.
+// --report DIR: the report needs the exact answer and its ranging.
 bool TakeReportFolder(const char* folder, TOptions& options) {
-  std::error_code failed;
-  if (folder == nullptr) {
+  if (folder == nullptr || folder[0] == '\0') {
     std::fputs("simplex-batch: --report braucht einen Ordner\n", stderr);
-    return false;
-  }
-  if (!std::filesystem::is_directory(folder, failed)) {
-    std::fprintf(stderr, "simplex-batch: %s: kein Ordner für die Berichte\n", folder);
     return false;
   }
   options.reportFolder = folder;
   options.exact = true;
   options.ranging = true;
   return true;
+}
+
+// Makes `folder` (for `what`: "die Berichte", "die Protokolle") a folder: one that does not
+// exist is created, with the folders above it. False, with the reason on standard error, when
+// the name is taken by something else or the folder cannot be created.
+bool PrepareFolder(const std::string& folder, const char* what) {
+  std::error_code failed;
+  if (std::filesystem::is_directory(folder, failed)) return true;
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder, failed))) {
+    std::fprintf(stderr, "simplex-batch: %s: kein Ordner für %s\n", folder.c_str(), what);
+    return false;
+  }
+  failed.clear();
+  std::filesystem::create_directories(folder, failed);
+  if (failed || !std::filesystem::is_directory(folder, failed)) {
+    std::fprintf(stderr, "simplex-batch: %s: Ordner für %s nicht anlegbar: %s\n", folder.c_str(),
+                 what, WriteFailureReason(failed.value() != 0 ? failed.value() : EIO).c_str());
+    return false;
+  }
+  return true;
+}
+
+// A run that ended because its run log `logName` could not be created or written says so, with
+// the log's path and, when the run logs go next to the files, where else they can go: its
+// error's text becomes "Protokoll PATH nicht schreibbar: REASON" (the window's error box keeps
+// the plain text of the error). True when the text was changed.
+bool NameTheRunLog(TFileRun& run, const std::string& logName, bool logFolderGiven) {
+  if (logName.empty() || run.ioErrorPath != logName) return false;
+  std::string text = "Protokoll " + logName + " nicht schreibbar: " +
+                     WriteFailureReason(run.ioSystemCode != 0 ? run.ioSystemCode : EIO);
+  if (!logFolderGiven) text += "; --log-dir ORDNER schreibt die Protokolle in einen anderen Ordner";
+  run.errorText = ErrorBoxText(text);
+  return true;
+}
+
+// The panel of standard input's run without a folder for the run logs: its line on the run log
+// says that none was written, instead of naming the device that took it.
+void NoRunLogOfStandardInput(TFileRun& run, const std::string& logName) {
+  const std::string written = "Ausgangsdaten wurden in die Datei " + logName + " geschrieben !";
+  for (std::string& line : run.panel) {
+    if (line == written) {
+      line =
+          "Kein Protokoll geschrieben (Problem von der Standardeingabe; mit --log-dir ORDNER "
+          "steht es in ORDNER/stdin.out) !";
+      return;
+    }
+  }
 }
 
 // Writes the report of `run` as FOLDER/NAME.html (NAME the file's name, "stdin" for "-").
@@ -256,10 +303,14 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   errno = 0;
   std::FILE* out = std::fopen(path.c_str(), "wb");
   bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
-  if (out != nullptr && std::fclose(out) != 0) written = false;
+  int failure = errno;
+  if (out != nullptr && std::fclose(out) != 0) {
+    if (written) failure = errno;
+    written = false;
+  }
   if (!written) {
     std::fprintf(stderr, "simplex-batch: %s: Bericht nicht geschrieben: %s\n", path.c_str(),
-                 ErrorBoxText(EInOutError(errno != 0 ? errno : EIO).Message()).c_str());
+                 WriteFailureReason(failure != 0 ? failure : EIO).c_str());
   }
   return written;
 }
@@ -386,17 +437,11 @@ int main(int argc, char* argv[]) {
         std::fputs(Usage, stderr);
         return 2;
       }
-      const std::string folder(arg == "--log-dir" ? argv[++k] : arg.substr(10));
-      std::error_code failed;
-      if (!std::filesystem::is_directory(folder, failed)) {
-        std::fprintf(stderr, "simplex-batch: %s: kein Ordner für die Protokolle\n", folder.c_str());
+      options.logFolder = arg == "--log-dir" ? argv[++k] : arg.substr(10);
+      if (options.logFolder.empty()) {
+        std::fputs("simplex-batch: --log-dir braucht einen Ordner\n", stderr);
         std::fputs(Usage, stderr);
         return 2;
-      }
-      const std::filesystem::path full = std::filesystem::absolute(folder, failed);
-      options.logFolder = failed ? folder : full.lexically_normal().string();
-      if (options.logFolder.size() > 1 && options.logFolder.back() == '/') {
-        options.logFolder.pop_back();
       }
     } else if (const int taken = ParseGeneralOption(argc, argv, k, options.general); taken != 0) {
       if (taken < 0) return 2;
@@ -420,6 +465,20 @@ int main(int argc, char* argv[]) {
     std::fputs(Usage, stderr);
     return 2;
   }
+  // The folders are created where they do not exist yet.
+  if ((!options.reportFolder.empty() && !PrepareFolder(options.reportFolder, "die Berichte")) ||
+      (!options.logFolder.empty() && !PrepareFolder(options.logFolder, "die Protokolle"))) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  if (!options.logFolder.empty()) {
+    std::error_code failed;
+    const std::filesystem::path full = std::filesystem::absolute(options.logFolder, failed);
+    if (!failed) options.logFolder = full.lexically_normal().string();
+    if (options.logFolder.size() > 1 && options.logFolder.back() == '/') {
+      options.logFolder.pop_back();
+    }
+  }
   TakeDecimalSeparatorFromLocale();
 
   const bool severalFiles = options.files.size() > 1;
@@ -441,9 +500,12 @@ int main(int argc, char* argv[]) {
     }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
-    const TFileRun run = RunArgument(
-        file, options.logFolder, stdinCopy.get(), options.exact ? &exactSolver : nullptr,
-        &exactSolver, rangingAlone, options.ranging || options.json, options.general.format);
+    TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
+                               options.exact ? &exactSolver : nullptr, &exactSolver, rangingAlone,
+                               options.ranging || options.json, options.general.format);
+    const bool logNamed =
+        NameTheRunLog(run, RunLogName(file, options.logFolder), !options.logFolder.empty());
+    if (file == "-" && options.logFolder.empty()) NoRunLogOfStandardInput(run, NoRunLog);
     const std::optional<TExactReply>& exact = run.exact;
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced
@@ -466,7 +528,8 @@ int main(int argc, char* argv[]) {
         !WriteReport(options.reportFolder, options.logFolder, file, run, started)) {
       status = 1;
     }
-    std::string errorText = ErrorDetail(run);
+    // A run log's failure names its cause itself.
+    std::string errorText = logNamed ? run.errorText : ErrorDetail(run);
     if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;
     if (!errorText.empty()) {
       status = 1;

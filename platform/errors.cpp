@@ -60,20 +60,51 @@ const char* EInOutError::Kind() const noexcept {
 void RaiseIoError(int err, const std::string& path) {
   switch (err) {
     case ENOENT:
-      throw EInOutError(FolderOfExists(path) ? IoFileNotFound : IoPathNotFound);
+      throw EInOutError(FolderOfExists(path) ? IoFileNotFound : IoPathNotFound).At(path, err);
     case ENOTDIR:
     case ENAMETOOLONG:
-      throw EInOutError(IoPathNotFound);
+      throw EInOutError(IoPathNotFound).At(path, err);
     case EMFILE:
     case ENFILE:
-      throw EInOutError(IoTooManyOpenFiles);
+      throw EInOutError(IoTooManyOpenFiles).At(path, err);
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-      throw EInOutError(IoAccessDenied);
+      throw EInOutError(IoAccessDenied).At(path, err);
     default:
-      throw EInOutError(err, "E/A-Fehler " + std::to_string(err));
+      throw EInOutError(err, "E/A-Fehler " + std::to_string(err)).At(path, err);
+  }
+}
+
+std::string WriteFailureReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return IoMessage(IoAccessDenied);
+    case EROFS:
+      return "Dateisystem nur lesbar";
+    case EISDIR:
+      return "ist ein Ordner";
+    case ENOENT:
+      return "Ordner nicht gefunden";
+    case ENOTDIR:
+      return "ein Teil des Pfads ist kein Ordner";
+    case ENAMETOOLONG:
+      return "Dateiname zu lang";
+    case EMFILE:
+    case ENFILE:
+      return IoMessage(IoTooManyOpenFiles);
+    case ENOSPC:
+      return "Datenträger voll";
+    case EDQUOT:
+      return "Speicherkontingent erschöpft";
+    case EFBIG:
+      return "Datei zu groß";
+    case EIO:
+      return "Lese- oder Schreibfehler des Datenträgers";
+    default:
+      return "E/A-Fehler " + std::to_string(err);
   }
 }
 

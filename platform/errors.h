@@ -27,12 +27,23 @@ class EInOutError : public EError {
   EInOutError(int code, std::string message)
       : EError(std::move(message)), code_(code), ownMessage_(true) {}
   int Code() const noexcept { return code_; }
+  // The file whose operation failed and the system's error number (errno) of the failure, when
+  // raised by RaiseIoError; else empty and 0.
+  const std::string& Path() const noexcept { return path_; }
+  int SystemCode() const noexcept { return systemCode_; }
+  EInOutError& At(std::string path, int systemCode) {
+    path_ = std::move(path);
+    systemCode_ = systemCode;
+    return *this;
+  }
   // "missing_file" (codes 2, 3), "access_denied" (5), "format" (106), else "io".
   const char* Kind() const noexcept override;
 
  private:
   int code_;
   bool ownMessage_ = false;
+  std::string path_;
+  int systemCode_ = 0;
 };
 
 inline constexpr int IoFileNotFound = 2;
@@ -46,7 +57,14 @@ inline constexpr int IoInvalidNumericInput = 106;
 //   EMFILE, ENFILE -> 4; EACCES, EPERM, EISDIR, EROFS -> 5;
 //   anything else -> code err with the text "E/A-Fehler <err>" (even when err happens to
 //   equal one of the codes above, so that e.g. EIO is never shown as "access denied").
+// The error carries `path` and `err` (EInOutError::Path, SystemCode).
 [[noreturn]] void RaiseIoError(int err, const std::string& path);
+
+// Why a file could not be created or written, in German, for messages beyond the error box
+// (a report page, the batch companion's run log), from the system's error number `err`:
+// "Dateizugriff verweigert" (EACCES, EPERM), "Dateisystem nur lesbar", "Ordner nicht gefunden"
+// (ENOENT), "Datenträger voll", ...; "E/A-Fehler <err>" for a number without a text of its own.
+std::string WriteFailureReason(int err);
 
 // An array index outside its declared bounds: "Fehler bei Bereichsprüfung".
 class ERangeError : public EError {

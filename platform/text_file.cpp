@@ -42,7 +42,7 @@ TTextFileReader::TTextFileReader(const std::string& path) : path_(path) {
     struct stat info {};
     // A socket cannot be opened at all (ENXIO): it is refused like any other special file.
     if (err == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      throw EInOutError(IoAccessDenied);
+      throw EInOutError(IoAccessDenied).At(path, EACCES);
     }
     RaiseIoError(err, path);
   }

@@ -1,11 +1,15 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,17 +20,21 @@ namespace {
 
 using TPoint = std::pair<long double, long double>;
 
+// The page's layout. Text stands in a column of 180 mm (the width of A4 within its margins); on
+// the screen the tables may use the window's width up to 1240 px. A table wider than its room
+// wraps the numbers in its cells rather than being cut: nothing scrolls, on paper or on the
+// screen. On paper the text and the picture are set smaller, the tables smaller still, and a
+// section begins where the last one ended.
 constexpr const char* Style =
     "@page{size:A4;margin:15mm}"
     "body{font-family:sans-serif;color:#111;background:#fff;max-width:180mm;margin:auto;"
     "line-height:1.4}"
     "h1{font-size:1.5em}h2{font-size:1.2em;border-bottom:1px solid #555;margin-top:1.5em}"
     "table{border-collapse:collapse;margin:.5em 0;font-size:.9em}"
-    "th,td{border:1px solid #777;padding:2px 6px;text-align:right}"
+    "th,td{border:1px solid #777;padding:2px 6px;text-align:right;overflow-wrap:anywhere}"
     "th{background:#e8e8e8}td.l,th.l{text-align:left}"
     ".formel{font-family:serif;font-size:1.05em}"
     ".hinweis{border-left:4px solid #b35900;padding-left:8px}"
-    "section{break-inside:avoid-page}"
     "svg{max-width:100%;height:auto}"
     "pre{font-size:.75em;white-space:pre-wrap;overflow-wrap:anywhere}"
     ".breit{overflow-x:auto;max-width:100%}"
@@ -36,7 +44,11 @@ constexpr const char* Style =
     ".min{font-weight:bold;text-decoration:underline}"
     "tr.d td{border-top:2px solid #111}"
     "h3{font-size:1em;margin-bottom:.2em}"
-    "@media print{h2{break-after:avoid}}";
+    "@media screen{body{max-width:1240px}"
+    "body>:not(section),section>:not(.breit):not(table){max-width:180mm}}"
+    "@media print{body{max-width:none;font-size:10pt}svg{width:110mm}"
+    "table{font-size:.75em;margin:.3em 0}th,td{padding:1px 3px}h3{margin:.6em 0 .2em}"
+    ".breit{overflow:visible}h2,h3{break-after:avoid}tr,svg{break-inside:avoid}}";
 
 std::string Var(int column, int n) {
   if (column > n) return "a<sub>" + std::to_string(column - n) + "</sub>";
@@ -440,6 +452,129 @@ std::string Tick(long double value) {
   return Decimal(std::round(value * scale) / scale);
 }
 
+// The step of an axis's ticks over [0, extent]: 1, 2 or 5 times a power of ten, the smallest that
+// gives at most six steps.
+long double TickStep(long double extent) {
+  const long double power = std::pow(10.0L, std::floor(std::log10(extent / 6)));
+  for (const long double factor : {1.0L, 2.0L, 5.0L, 10.0L}) {
+    if (extent / (factor * power) <= 6) return factor * power;
+  }
+  return 10 * power;
+}
+
+// --- Where the picture's labels go ---
+
+// A rectangle of the picture, in screen pixels.
+struct TBox {
+  long double left, top, right, bottom;
+};
+
+// The width of `text` (plain or with HTML entities) at the picture's 12 px, estimated from
+// above: per character the widest of the sans-serif faces a browser may take for it (DejaVu
+// Sans, Liberation Sans), bold included; an entity counts as the characters it is written with.
+long double LabelWidth(std::string_view text) {
+  long double em = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto ch = static_cast<unsigned char>(text[k]);
+    if ((ch & 0xC0) == 0x80) continue;  // a continuation byte of UTF-8
+    if (ch == 'm' || ch == 'w' || ch == 'M' || ch == 'W' || ch >= 0x80) {
+      em += 1.0L;
+    } else if (ch == 'i' || ch == 'j' || ch == 'l' || ch == '.' || ch == ',' || ch == ' ' ||
+               ch == '\'' || ch == '|' || ch == ':' || ch == ';') {
+      em += 0.35L;
+    } else if (ch == 'f' || ch == 't' || ch == 'r' || ch == 'I') {
+      em += 0.5L;
+    } else if (ch >= 'A' && ch <= 'Z') {
+      em += 0.85L;
+    } else {
+      em += 0.72L;
+    }
+  }
+  return em * 12;
+}
+
+// Places the picture's labels: every line and mark drawn is an obstacle, and so is every label
+// placed; a label takes the first of its candidate places whose box (with the white halo around
+// its letters) lies inside the picture and meets no obstacle.
+class TLabelPlacer {
+ public:
+  TLabelPlacer(long double width, long double height) : width_(width), height_(height) {}
+  void AddSegment(long double x0, long double y0, long double x1, long double y1) {
+    segments_.push_back({x0, y0, x1, y1});
+  }
+  void AddBox(const TBox& box) { boxes_.push_back(box); }
+  // A candidate: the text's anchor point, its alignment and its box.
+  struct TPlace {
+    long double x, y;
+    const char* anchor;  // "start", "middle" or "end"
+  };
+  // The box of `text` at `place` (the baseline at place.y), halo included.
+  static TBox BoxAt(const TPlace& place, long double textWidth) {
+    const std::string_view anchor = place.anchor;
+    const long double left = anchor == "start"    ? place.x
+                             : anchor == "middle" ? place.x - textWidth / 2
+                                                  : place.x - textWidth;
+    return {left - 2, place.y - 12, left + textWidth + 2, place.y + 4};
+  }
+  // The first free place of `candidates` for `text`, taken as an obstacle; none when all are
+  // taken.
+  std::optional<TPlace> Place(const std::vector<TPlace>& candidates, std::string_view text) {
+    const long double textWidth = LabelWidth(text);
+    for (const TPlace& place : candidates) {
+      const TBox box = BoxAt(place, textWidth);
+      if (Free(box)) {
+        boxes_.push_back(box);
+        return place;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool Free(const TBox& box) const {
+    if (box.left < 0 || box.top < 0 || box.right > width_ || box.bottom > height_) return false;
+    for (const TBox& other : boxes_) {
+      if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
+          other.top < box.bottom) {
+        return false;
+      }
+    }
+    for (const std::array<long double, 4>& segment : segments_) {
+      if (Crosses(segment, box)) return false;
+    }
+    return true;
+  }
+  // Whether the segment meets the box (Liang-Barsky clipping).
+  static bool Crosses(const std::array<long double, 4>& segment, const TBox& box) {
+    const long double dx = segment[2] - segment[0];
+    const long double dy = segment[3] - segment[1];
+    long double enter = 0;
+    long double leave = 1;
+    const std::array<long double, 4> p{-dx, dx, -dy, dy};
+    const std::array<long double, 4> q{segment[0] - box.left, box.right - segment[0],
+                                       segment[1] - box.top, box.bottom - segment[1]};
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0) return false;
+        continue;
+      }
+      const long double t = q[k] / p[k];
+      if (p[k] < 0) {
+        enter = std::max(enter, t);
+      } else {
+        leave = std::min(leave, t);
+      }
+      if (enter > leave) return false;
+    }
+    return true;
+  }
+
+  long double width_;
+  long double height_;
+  std::vector<std::array<long double, 4>> segments_;
+  std::vector<TBox> boxes_;
+};
+
 // The colours of the picture, each with at least 3:1 contrast to the white page and to the
 // region's fill where it is drawn on it (text: 4.5:1).
 constexpr const char* RegionFill = "#4a90c8";
@@ -604,6 +739,13 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
   if (height <= 0) height = width;
   width *= open ? 1.6L : 1.25L;
   height *= open ? 1.6L : 1.25L;
+  // Each axis ends at a tick; the ticks stand at round values.
+  const long double stepU = TickStep(width);
+  const long double stepV = TickStep(height);
+  const int ticksU = static_cast<int>(std::ceil(width / stepU - 1E-9L));
+  const int ticksV = static_cast<int>(std::ceil(height / stepV - 1E-9L));
+  width = ticksU * stepU;
+  height = ticksV * stepV;
   constexpr long double Left = 60;
   constexpr long double Top = 20;
   constexpr long double Size = 360;
@@ -649,21 +791,42 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
                ? "stroke=\"" + std::string(ConflictColour) + "\" stroke-width=\"4\""
                : std::string("stroke=\"#111\"");
   };
+  TLabelPlacer labels(560, 440);
   svg += "<line " + axisStyle(plane.p) + " x1=\"" + sx(0) + "\" y1=\"" + sy(0) + "\" x2=\"" +
          sx(width) + "\" y2=\"" + sy(0) + "\"/><line " + axisStyle(plane.q) + " x1=\"" + sx(0) +
          "\" y1=\"" + sy(0) + "\" x2=\"" + sx(0) + "\" y2=\"" + sy(height) + "\"/>";
-  for (int k = 0; k <= 4; ++k) {
-    const long double u = width * k / 4;
-    const long double v = height * k / 4;
+  labels.AddSegment(px(0), py(0), px(width), py(0));
+  labels.AddSegment(px(0), py(0), px(0), py(height));
+  for (int k = 0; k <= ticksU; ++k) {
+    const long double u = k * stepU;
+    const std::string tick = Tick(u);
     svg += "<line stroke=\"#111\" x1=\"" + sx(u) + "\" y1=\"" + sy(0) + "\" x2=\"" + sx(u) +
            "\" y2=\"" + Coordinate(Top + Size + 5) + "\"/><text text-anchor=\"middle\" x=\"" +
-           sx(u) + "\" y=\"" + Coordinate(Top + Size + 18) + "\">" + Tick(u) + "</text>";
+           sx(u) + "\" y=\"" + Coordinate(Top + Size + 18) + "\">" + tick + "</text>";
+    labels.AddSegment(px(u), py(0), px(u), Top + Size + 5);
+    labels.AddBox(TLabelPlacer::BoxAt({px(u), Top + Size + 18, "middle"}, LabelWidth(tick)));
+  }
+  for (int k = 0; k <= ticksV; ++k) {
+    const long double v = k * stepV;
+    const std::string tick = Tick(v);
     svg += "<line stroke=\"#111\" x1=\"" + Coordinate(Left - 5) + "\" y1=\"" + sy(v) + "\" x2=\"" +
            sx(0) + "\" y2=\"" + sy(v) + "\"/><text text-anchor=\"end\" x=\"" +
-           Coordinate(Left - 8) + "\" y=\"" + sy(v) + "\">" + Tick(v) + "</text>";
+           Coordinate(Left - 8) + "\" y=\"" + sy(v) + "\" dy=\"4\">" + tick + "</text>";
+    labels.AddSegment(Left - 5, py(v), px(0), py(v));
+    labels.AddBox(TLabelPlacer::BoxAt({Left - 8, py(v) + 4, "end"}, LabelWidth(tick)));
   }
-  svg += "<text x=\"" + Coordinate(Left + Size + 10) + "\" y=\"" + sy(0) + "\">" + nameU +
+  svg += "<text x=\"" + Coordinate(Left + Size + 10) + "\" y=\"" + sy(0) + "\" dy=\"4\">" + nameU +
          "</text><text x=\"" + Coordinate(Left + 6) + "\" y=\"14\">" + nameV + "</text>";
+  labels.AddBox(TLabelPlacer::BoxAt({Left + Size + 10, py(0) + 4, "start"}, LabelWidth(nameU)));
+  labels.AddBox(TLabelPlacer::BoxAt({Left + 6, 14, "start"}, LabelWidth(nameV)));
+  // The labels wait until every line and mark is drawn, then take free places (TLabelPlacer):
+  // those of the path's points first, then the optimum's, then the constraint lines'.
+  struct TLabel {
+    std::vector<TLabelPlacer::TPlace> places;
+    std::string text;
+    std::string attributes;
+  };
+  std::vector<TLabel> lineLabels;
   // Each constraint line: where the other variable is 0.
   const auto line = [&](long double hp, long double hq, long double g, const std::string& style,
                         const std::string& label, const std::string& labelColour) {
@@ -684,9 +847,27 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
     std::string text = "<line " + style + " x1=\"" + sx(ends[0].first) + "\" y1=\"" +
                        sy(ends[0].second) + "\" x2=\"" + sx(ends[1].first) + "\" y2=\"" +
                        sy(ends[1].second) + "\"/>";
+    const long double x0 = px(ends[0].first);
+    const long double y0 = py(ends[0].second);
+    const long double x1 = px(ends[1].first);
+    const long double y1 = py(ends[1].second);
+    labels.AddSegment(x0, y0, x1, y1);
     if (!label.empty()) {
-      text += "<text fill=\"" + labelColour + "\"" + halo + " x=\"" + sx(ends[1].first) +
-              "\" y=\"" + sy(ends[1].second) + "\" dx=\"4\" dy=\"-4\">" + label + "</text>";
+      // Beside the line, from near its second end towards its first.
+      TLabel request{{}, label, "fill=\"" + labelColour + "\"" + halo};
+      for (const long double gap : {4.0L, 12.0L}) {
+        for (int k = 23; k >= 1; --k) {
+          const long double t = k / 24.0L;
+          const long double x = x0 + t * (x1 - x0);
+          const long double y = y0 + t * (y1 - y0);
+          for (const auto& [dx, dy, anchor] :
+               {std::tuple{gap, -gap - 1, "start"}, std::tuple{-gap, -gap - 1, "end"},
+                std::tuple{gap, gap + 12, "start"}, std::tuple{-gap, gap + 12, "end"}}) {
+            request.places.push_back({x + dx, y + dy, anchor});
+          }
+        }
+      }
+      lineLabels.push_back(std::move(request));
     }
     return text;
   };
@@ -731,6 +912,8 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
       svg += "<line stroke=\"" + std::string(OptimumColour) + "\" stroke-width=\"" +
              (unbounded ? "3" : "2") + "\" x1=\"" + Coordinate(x0) + "\" y1=\"" + Coordinate(y0) +
              "\" x2=\"" + Coordinate(x1) + "\" y2=\"" + Coordinate(y1) + "\"/>";
+      labels.AddSegment(x0, y0, x1, y1);
+      labels.AddBox({x1 - 13, y1 - 13, x1 + 13, y1 + 13});  // the arrowhead
       // The arrowhead.
       const long double backX = x1 - 12 * du;
       const long double backY = y1 + 12 * dv;
@@ -745,29 +928,75 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
     return at.first >= 0 && at.second >= 0 && at.first <= width && at.second <= height;
   };
   std::string route;
+  std::optional<std::pair<long double, long double>> previous;
   for (const TPathPoint& point : points) {
     if (point.phase1 || !visible(point.at)) continue;
     route += sx(point.at.first) + "," + sy(point.at.second) + " ";
+    const std::pair<long double, long double> at{px(point.at.first), py(point.at.second)};
+    if (previous) labels.AddSegment(previous->first, previous->second, at.first, at.second);
+    previous = at;
   }
   if (!route.empty()) {
     svg += "<polyline class=\"pfad\" fill=\"none\" stroke=\"" + std::string(PathColour) +
            "\" stroke-width=\"3\" points=\"" + route + "\"/>";
   }
+  std::vector<TLabel> markLabels;
+  // Places around a mark at (x, y), nearest first: at growing distances, in every direction
+  // (above left first), the text on the side away from the mark.
+  const auto around = [](long double x, long double y, long double gap) {
+    std::vector<TLabelPlacer::TPlace> places;
+    for (const long double reach : {0.0L, 8.0L, 18.0L, 30.0L, 45.0L}) {
+      for (const int degrees :
+           {135, 45, 225, 315, 90, 270, 180, 0, 120, 60, 240, 300, 150, 30, 210, 330}) {
+        const long double angle = degrees * 3.14159265358979323846L / 180;
+        const long double cx = x + (gap + reach) * std::cos(angle);
+        const long double cy = y - (gap + reach) * std::sin(angle);
+        const long double up = std::sin(angle);
+        const long double right = std::cos(angle);
+        const char* anchor = right > 0.25L ? "start" : right < -0.25L ? "end" : "middle";
+        const long double baseline = up > 0.25L ? cy - 4 : up < -0.25L ? cy + 12 : cy + 4;
+        places.push_back({cx, baseline, anchor});
+      }
+    }
+    return places;
+  };
   for (const TPathPoint& point : points) {
     if (!visible(point.at)) continue;
     svg += "<circle r=\"5\" cx=\"" + sx(point.at.first) + "\" cy=\"" + sy(point.at.second) + "\" " +
            (point.phase1
                 ? "fill=\"#fff\" stroke=\"" + std::string(PathColour) + "\" stroke-width=\"2\""
                 : "fill=\"" + std::string(PathColour) + "\"") +
-           "/><text fill=\"" + PathColour + "\"" + halo + " font-weight=\"bold\" x=\"" +
-           sx(point.at.first) + "\" y=\"" + sy(point.at.second) +
-           "\" dx=\"-10\" dy=\"-8\" text-anchor=\"end\">" + point.label + "</text>";
+           "/>";
+    const long double x = px(point.at.first);
+    const long double y = py(point.at.second);
+    labels.AddBox({x - 7, y - 7, x + 7, y + 7});
+    markLabels.push_back(
+        {around(x, y, 9), point.label,
+         "fill=\"" + std::string(PathColour) + "\"" + halo + " font-weight=\"bold\""});
   }
   if (optimal) {
     svg += "<circle fill=\"" + std::string(OptimumColour) + "\" stroke=\"#111\" r=\"7\" cx=\"" +
-           sx(optimum.first) + "\" cy=\"" + sy(optimum.second) + "\"/><text fill=\"" +
-           OptimumColour + "\"" + halo + " font-weight=\"bold\" x=\"" + sx(optimum.first) +
-           "\" y=\"" + sy(optimum.second) + "\" dx=\"8\" dy=\"16\">Optimum</text>";
+           sx(optimum.first) + "\" cy=\"" + sy(optimum.second) + "\"/>";
+    const long double x = px(optimum.first);
+    const long double y = py(optimum.second);
+    labels.AddBox({x - 9, y - 9, x + 9, y + 9});
+    markLabels.push_back(
+        {around(x, y, 10), "Optimum",
+         "fill=\"" + std::string(OptimumColour) + "\"" + halo + " font-weight=\"bold\""});
+  }
+  // A label for which no place is free is named below the picture instead.
+  std::string unplaced;
+  for (const std::vector<TLabel>* group : {&markLabels, &lineLabels}) {
+    for (const TLabel& label : *group) {
+      const std::optional<TLabelPlacer::TPlace> place = labels.Place(label.places, label.text);
+      if (!place) {
+        unplaced += (unplaced.empty() ? "" : ", ") + label.text;
+        continue;
+      }
+      svg += "<text " + label.attributes + " x=\"" + Coordinate(place->x) + "\" y=\"" +
+             Coordinate(place->y) + "\" text-anchor=\"" + place->anchor + "\">" + label.text +
+             "</text>";
+    }
   }
   svg += "</svg>";
   const int columns = static_cast<int>(n);
@@ -812,6 +1041,9 @@ std::string PictureSection(const TExactReply& exact, const TLogPath& path,
                 "obwohl jeder Term nicht negativ ist.";
       }
     }
+  }
+  if (!unplaced.empty()) {
+    html += " Im Bild fand sich kein freier Platz für die Beschriftungen " + unplaced + ".";
   }
   return html + "</p>" + svg + "</section>";
 }

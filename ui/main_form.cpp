@@ -127,17 +127,36 @@ constexpr int ReportPollPeriod = 50;  // milliseconds
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale().decimalPoint().toStdString()); }
 
 // Writes `html` as the report page of `chosen` (<chosen>.html) and returns its name.
-//   throws  EInOutError when it cannot be written
+//   throws  EInOutError when it cannot be written, its text naming the page and why
 std::string WriteReport(const std::string& chosen, const std::string& html) {
   std::string name = chosen + ".html";
   errno = 0;
   std::FILE* out = std::fopen(name.c_str(), "wb");
   bool written = out != nullptr && std::fwrite(html.data(), 1, html.size(), out) == html.size();
-  const int failure = errno != 0 ? errno : EIO;
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) throw EInOutError(failure);
+  int failure = errno != 0 ? errno : EIO;
+  if (out != nullptr && std::fclose(out) != 0) {
+    if (written) failure = errno != 0 ? errno : EIO;
+    written = false;
+  }
+  if (!written) {
+    throw EInOutError(failure,
+                      "Bericht " + name + " nicht schreibbar: " + WriteFailureReason(failure))
+        .At(name, failure);
+  }
   return name;
 }
+
+// Opens the file `name` (a report page, a run log) through `openUrl`; where no program takes it,
+// raises an error whose text gives the file's place, so that it can be opened by hand.
+void OpenOrSayWhere(const std::function<bool(const QUrl&)>& openUrl, const std::string& name,
+                    const char* noProgram) {
+  if (openUrl(QUrl::fromLocalFile(QFile::decodeName(name.c_str())))) return;
+  throw EError(std::string(noProgram) + " " + name + " und lässt sich von Hand öffnen");
+}
+
+constexpr const char* NoBrowser = "Kein Browser ließ sich starten; der Bericht steht in";
+constexpr const char* NoViewer =
+    "Kein Programm zum Anzeigen ließ sich starten; das Protokoll steht in";
 
 // The dialog of a press, remembering the file it chose.
 class TRecordingChooser final : public IFileChooser {
@@ -276,8 +295,7 @@ void TForm1::PollReport() {
   const std::unique_ptr<TReportJob> job = std::move(reportJob_);
   const std::string chosen = std::move(reportChosen_);
   RunEventHandler(this, [this, &job, &chosen] {
-    const std::string name = WriteReport(chosen, job->Page());
-    openUrl(QUrl::fromLocalFile(QFile::decodeName(name.c_str())));
+    OpenOrSayWhere(openUrl, WriteReport(chosen, job->Page()), NoBrowser);
   });
 }
 
@@ -291,12 +309,13 @@ void TForm1::ShowPanelMenu(const QPoint& at) {
   report->setEnabled(!lastRun_.chosen.empty() && !ReportBuilding());
   QAction* log = menu->addAction(QStringLiteral("Protokoll öffnen"));
   log->setObjectName(QStringLiteral("protokollOeffnen"));
-  const QString logName = QFile::decodeName(LastRunLog().c_str());
-  log->setEnabled(!logName.isEmpty() && QFileInfo::exists(logName));
+  const std::string logName = LastRunLog();
+  log->setEnabled(!logName.empty() && QFileInfo::exists(QFile::decodeName(logName.c_str())));
   connect(report, &QAction::triggered, this,
           [this] { RunEventHandler(this, [this] { StartReportOfLastRun(); }); });
-  connect(log, &QAction::triggered, this,
-          [this, logName] { openUrl(QUrl::fromLocalFile(logName)); });
+  connect(log, &QAction::triggered, this, [this, logName] {
+    RunEventHandler(this, [this, &logName] { OpenOrSayWhere(openUrl, logName, NoViewer); });
+  });
   menu->exec(ausgabeMemo->mapToGlobal(at));
 }
 

@@ -24,6 +24,7 @@
 #include <cfenv>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -142,6 +143,7 @@ class TMainFormTest : public QObject {
   void ReportIsBuiltAsideWhileTheWindowGoesOn();
   void ClosingTheWindowDropsTheReportBeingBuilt();
   void ReportOfAnLpFileIsTheBatchReport();
+  void PanelMenuSaysWhereWhenNothingOpens();
   // NOLINTEND(readability-identifier-naming)
 
  private:
@@ -778,6 +780,48 @@ void TMainFormTest::ReportOfAnLpFileIsTheBatchReport() {
   QVERIFY(batch.waitForFinished(60000));
   QCOMPARE(batch.exitCode(), 0);
   QVERIFY(SameText(ReadBytes(folder.File("seiten/product_mix.lp.html")), page));
+}
+
+// Where no browser or viewer starts, the error box gives the file's place in German; a page that
+// cannot be written says which and why, never a bare system number.
+void TMainFormTest::PanelMenuSaysWhereWhenNothingOpens() {
+  TTempDir folder;
+  const std::string problem = folder.File("ohne_browser.txt");
+  WriteBytes(problem, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  form_->exactSolver = std::make_shared<TInProcessExactSolver>();
+  int asked = 0;
+  form_->openUrl = [&asked](const QUrl&) {
+    ++asked;
+    return false;
+  };
+  chooser_->fileName = problem;
+  form_->Button1->click();
+  const QString panel = form_->ausgabeMemo->toPlainText();
+
+  QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen"));
+  QTRY_COMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].text,
+           QString::fromStdString("Kein Browser lie\u00df sich starten; der Bericht "
+                                  "steht in " +
+                                  problem + ".html und l\u00e4sst sich von Hand \u00f6ffnen."));
+  QVERIFY(QFileInfo::exists(QString::fromStdString(problem + ".html")));
+  QVERIFY(ChooseInPanelMenu(*form_, "protokollOeffnen"));
+  QCOMPARE(boxes_.size(), std::size_t{2});
+  QCOMPARE(boxes_[1].text,
+           QString::fromStdString("Kein Programm zum Anzeigen lie\u00df sich starten; das "
+                                  "Protokoll steht in " +
+                                  problem + ".out und l\u00e4sst sich von Hand \u00f6ffnen."));
+  QCOMPARE(asked, 2);
+
+  // The page's name is taken by a folder: the box names the page and the cause.
+  std::filesystem::remove(problem + ".html");
+  std::filesystem::create_directory(problem + ".html");
+  QVERIFY(ChooseInPanelMenu(*form_, "berichtOeffnen"));
+  QTRY_COMPARE(boxes_.size(), std::size_t{3});
+  QCOMPARE(boxes_[2].text, QString::fromStdString("Bericht " + problem +
+                                                  ".html nicht schreibbar: ist ein Ordner."));
+  QCOMPARE(asked, 2);
+  QCOMPARE(form_->ausgabeMemo->toPlainText(), panel);
 }
 
 QTEST_MAIN(TMainFormTest)

@@ -80,7 +80,8 @@ void TWindowProgramTest::HelpAndVersionNeedNoDisplay() {
   QVERIFY2(finished.out.startsWith(start), qPrintable(finished.out));
   QCOMPARE(finished.err, QString());
   if (option.contains("h")) {
-    for (const char* text : {"--help", "--version", "PROBLEMDATEI.out", "simplex-batch"}) {
+    for (const char* text : {"--help", "--version", "PROBLEMDATEI.out", "simplex-batch",
+                             "Bericht im Browser \u00f6ffnen", "Protokoll \u00f6ffnen"}) {
       QVERIFY2(finished.out.contains(text), text);
     }
   } else {

@@ -39,6 +39,22 @@ TEST(ErrorsTest, MessagesOfTheIoCodes) {
   }
 }
 
+// The reasons of a failed write beyond the error box: never a bare number for the usual causes.
+TEST(ErrorsTest, WriteFailureReasons) {
+  struct Row {
+    int err;
+    const char* reason;
+  };
+  const Row rows[] = {{EACCES, "Dateizugriff verweigert"}, {EPERM, "Dateizugriff verweigert"},
+                      {EROFS, "Dateisystem nur lesbar"},   {ENOENT, "Ordner nicht gefunden"},
+                      {ENOSPC, "Datenträger voll"},        {EDQUOT, "Speicherkontingent erschöpft"},
+                      {EISDIR, "ist ein Ordner"},          {EXDEV, "E/A-Fehler 18"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.err);
+    EXPECT_EQ(WriteFailureReason(row.err), row.reason);
+  }
+}
+
 TEST(ErrorsTest, MessagesOfTheOtherErrors) {
   EXPECT_STREQ(ERangeError().what(), "Fehler bei Bereichsprüfung");
   EXPECT_STREQ(EInvalidOp().what(), "Ungültige Gleitkommaoperation");
@@ -230,6 +246,34 @@ TEST(TextFileWriterTest, CreateFailuresRaiseTheirCodes) {
     ::chmod(dir.Path().c_str(), 0555);
     EXPECT_THROW_MSG(TTextFileWriter(dir.File("log.out")), EInOutError, "Dateizugriff verweigert");
   }
+}
+
+// A failed system call's error names its file and keeps the system's number, for messages that
+// say which file could not be written and why.
+TEST(TextFileWriterTest, FailuresCarryTheirPathAndSystemCode) {
+  TTempDir dir;
+  const std::string missing = dir.File("no/such/log.out");
+  try {
+    TTextFileWriter log(missing);
+    ADD_FAILURE() << "created";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Path(), missing);
+    EXPECT_EQ(error.SystemCode(), ENOENT);
+    EXPECT_EQ(error.Code(), IoPathNotFound);
+  }
+  if (FileExists("/dev/full")) {
+    TTextFileWriter log("/dev/full");
+    log.WriteLine("lost");
+    try {
+      log.Close();
+      ADD_FAILURE() << "written";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Path(), "/dev/full");
+      EXPECT_EQ(error.SystemCode(), ENOSPC);
+    }
+  }
+  EXPECT_EQ(EInOutError(IoAccessDenied).Path(), "");
+  EXPECT_EQ(EInOutError(IoAccessDenied).SystemCode(), 0);
 }
 
 // Lines are collected and handed to the system by Flush: a full disk raises there, and text

@@ -74,7 +74,7 @@ TEST_P(BatchTest, PrintsPanelAndExitsWithOutcome) {
     if (row.panelLines > 0) out = FirstLines(out, row.panelLines);
   }
   EXPECT_TRUE(SameText(out, result.out));
-  EXPECT_EQ(result.err, row.err);
+  EXPECT_EQ(result.err, ReplaceAll(row.err, "@DIR@", dir.Path()));
   if (row.goldenLog) {
     EXPECT_TRUE(SameText(ReadGolden(file + ".out"), ReadBytes(dir.File(file + ".out"))));
   } else if (row.setup != TSetup::FullDisk) {
@@ -98,8 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"missing", TSetup::Missing, nullptr, 1, 0,
                   "simplex-batch: missing.txt: Datei nicht gefunden.\n", false},
         // The run log is unwritable: the panel echo is printed, then the error with its cause.
-        BatchCase{"full_disk", TSetup::FullDisk, nullptr, 1, 12,
-                  "simplex-batch: full_disk.txt: E/A-Fehler 28. (Datenträger voll)\n", false},
+        BatchCase{
+            "full_disk", TSetup::FullDisk, nullptr, 1, 12,
+            "simplex-batch: full_disk.txt: Protokoll @DIR@/full_disk.txt.out nicht schreibbar: "
+            "Datenträger voll; --log-dir ORDNER schreibt die Protokolle in einen anderen "
+            "Ordner.\n",
+            false},
         // Special files are refused before a byte is read, instead of blocking or reading
         // forever.
         BatchCase{"fifo", TSetup::Fifo, nullptr, 1, 0,
@@ -646,6 +650,69 @@ TEST(BatchLogFolderTest, RunLogsGoIntoTheFolderGiven) {
   EXPECT_EQ(wrong.exitCode, 2);
   EXPECT_EQ(wrong.err.rfind("simplex-batch: input.txt: kein Ordner für die Protokolle\n", 0), 0u)
       << wrong.err;
+}
+
+// Messages that help a grader: a run log that cannot be written names its path and, when the run
+// logs go next to the files, the option that puts them elsewhere; the folders of --log-dir and
+// --report are created when missing; a report that cannot be written says why in words; standard
+// input's run without a folder for the run logs does not claim one was written.
+TEST(BatchLogFolderTest, MessagesNameTheFileAndTheCause) {
+  const TTempDir dir;
+  WriteBytes(dir.File("example.txt"), ReadGolden("example.txt"));
+  std::filesystem::create_directory(dir.File("example.txt.out"));  // the run log's name taken
+
+  const TBatchResult blocked = RunBatch(dir, {"example.txt"});
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_EQ(blocked.out, "");
+  const std::string log = dir.File("example.txt.out");
+  EXPECT_EQ(blocked.err, "simplex-batch: example.txt: Protokoll " + log +
+                             " nicht schreibbar: ist ein Ordner; --log-dir ORDNER schreibt die "
+                             "Protokolle in einen anderen Ordner.\n");
+  const TBatchResult json = RunBatch(dir, {"--json", "example.txt"});
+  const std::vector<TJson> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 1u) << json.out;
+  EXPECT_EQ(objects[0]["message"], "Protokoll " + log +
+                                       " nicht schreibbar: ist ein Ordner; --log-dir ORDNER "
+                                       "schreibt die Protokolle in einen anderen Ordner.");
+  EXPECT_EQ(objects[0]["kind"], "access_denied");
+
+  // The folders are made, with the folders above them; the report's name taken by a folder.
+  std::filesystem::create_directories(dir.File("neu/berichte/example.txt.html"));
+  const TBatchResult made =
+      RunBatch(dir, {"--log-dir", "neu/logs/a", "--report", "neu/berichte", "example.txt"});
+  EXPECT_EQ(made.exitCode, 1);
+  EXPECT_TRUE(
+      SameText(ReadGolden("example.txt.out"), ReadBytes(dir.File("neu/logs/a/example.txt.out"))));
+  EXPECT_EQ(made.err,
+            "simplex-batch: neu/berichte/example.txt.html: Bericht nicht geschrieben: ist "
+            "ein Ordner\n");
+  const TBatchResult report =
+      RunBatch(dir, {"--report=neu/seiten", "--log-dir=neu/logs/a", "example.txt"});
+  EXPECT_EQ(report.exitCode, 0) << report.err;
+  EXPECT_TRUE(FileExists(dir.File("neu/seiten/example.txt.html")));
+
+  // A folder's name that is taken by a file, or a folder that cannot be made there.
+  WriteBytes(dir.File("datei"), "");
+  const TBatchResult taken = RunBatch(dir, {"--report", "datei", "example.txt"});
+  EXPECT_EQ(taken.exitCode, 2);
+  EXPECT_EQ(taken.err.rfind("simplex-batch: datei: kein Ordner für die Berichte\n", 0), 0u)
+      << taken.err;
+  const TBatchResult below = RunBatch(dir, {"--log-dir", "datei/logs", "example.txt"});
+  EXPECT_EQ(below.exitCode, 2);
+  EXPECT_EQ(below.err.rfind("simplex-batch: datei/logs: Ordner für die Protokolle nicht anlegbar: "
+                            "ein Teil des Pfads ist kein Ordner\n",
+                            0),
+            0u)
+      << below.err;
+
+  // Standard input without a folder for the run logs: the panel says that none was written.
+  const TBatchResult input = RunBatch(dir, {"-"}, {}, SIMPLEX_BATCH, dir.File("example.txt"));
+  EXPECT_EQ(input.exitCode, 0) << input.err;
+  EXPECT_EQ(input.out.find("/dev/null"), std::string::npos) << input.out;
+  EXPECT_NE(input.out.find("Kein Protokoll geschrieben (Problem von der Standardeingabe; mit "
+                           "--log-dir ORDNER steht es in ORDNER/stdin.out) !\n"),
+            std::string::npos)
+      << input.out;
 }
 
 // Finds a German locale: an installed one, or one compiled into `dir` (used through LOCPATH).

@@ -118,6 +118,8 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
   const TTempDir dir;
   WriteBytes(dir.File("a&b<c>.txt"), "2 4\n1 2 -1 0 4\n2 1 0 -1 3\n1 1 0 0\n");
   WriteBytes(dir.File("empty.txt"), "2 1\n1 1\n-1 1\n0\n");
+  // The first problem with b a tenth: ticks below 1.
+  WriteBytes(dir.File("klein.txt"), "2 4\n1 2 -1 0 0.4\n2 1 0 -1 0.3\n1 1 0 0\n");
   // 13 equations x(i) + s(i) = 1/3, min -x1 - ... - x13: beyond 12 equations the tableau is
   // in decimals, and with n - m = 13 there is no picture.
   std::string wide = "13 26\n";
@@ -130,7 +132,7 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
   std::filesystem::create_directory(dir.File("pages"));
 
   int exitCode = -1;
-  RunJson(dir, "--json --report pages 'a&b<c>.txt' empty.txt wide.txt", exitCode);
+  RunJson(dir, "--json --report pages 'a&b<c>.txt' empty.txt wide.txt klein.txt", exitCode);
 
   EXPECT_EQ(exitCode, 0) << ReadBytes(dir.File("err.txt"));
   const std::string page = ReadBytes(dir.File("pages/a&b<c>.txt.html"));
@@ -147,11 +149,17 @@ TEST(BatchReportTest, WritesAnEscapedSelfContainedPagePerFile) {
                            "<td class=\"l\">c<sub>1</sub></td><td>1</td><td>ja</td>"
                            "<td>1/2</td><td>2</td><td>2</td><td>3</td>",
                            "<td>\u22122/3</td>", "<svg", "Optimum</text>", "<h2>Verlauf</h2>",
-                           // The axes' ticks in steps of 1,6 and 1,2, with the decimal comma.
-                           "\">1,6</text>", "\">4,8</text>", "\">1,2</text>"}) {
+                           // The axes' ticks at round values: in steps of 2 and 1.
+                           "\">6</text>", "\">8</text>", "\">5</text>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
-  EXPECT_EQ(page.find("\">1.6</text>"), std::string::npos);
+  EXPECT_EQ(page.find("\">1,6</text>"), std::string::npos);
+  // Below 1 in steps of 0,2 and 0,1, with the decimal comma.
+  const std::string small = ReadBytes(dir.File("pages/klein.txt.html"));
+  for (const char* part : {"\">0,2</text>", "\">0,8</text>", "\">0,1</text>", "\">0,5</text>"}) {
+    EXPECT_NE(small.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(small.find("\">0.2</text>"), std::string::npos);
   // The path is the run log's.
   const std::string log = ReadBytes(dir.File("a&b<c>.txt.out"));
   ASSERT_NE(log.find("Tausche"), std::string::npos);
