@@ -6,19 +6,29 @@ namespace {
 
 // Row `row` times the least common multiple of its denominators: integers.
 std::vector<mpz_class> IntegerRow(const std::vector<mpq_class>& row) {
-  mpz_class scale = 1;
-  for (const mpq_class& entry : row) {
-    mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), entry.get_den_mpz_t());
-  }
-  std::vector<mpz_class> scaled(row.size());
-  for (std::size_t j = 0; j < row.size(); ++j) {
-    mpz_divexact(scaled[j].get_mpz_t(), scale.get_mpz_t(), row[j].get_den_mpz_t());
-    scaled[j] *= row[j].get_num();
-  }
+  const mpz_class scale = CommonDenominator(row);
+  std::vector<mpz_class> scaled;
+  scaled.reserve(row.size());
+  for (const mpq_class& entry : row) scaled.push_back(ScaledToInteger(entry, scale));
   return scaled;
 }
 
 }  // namespace
+
+mpz_class CommonDenominator(const std::vector<mpq_class>& row, const mpz_class& scale) {
+  mpz_class common = scale;
+  for (const mpq_class& entry : row) {
+    mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), entry.get_den_mpz_t());
+  }
+  return common;
+}
+
+mpz_class ScaledToInteger(const mpq_class& value, const mpz_class& scale) {
+  if (value.get_den() == 1) return value.get_num() * scale;
+  mpz_class factor;
+  mpz_divexact(factor.get_mpz_t(), scale.get_mpz_t(), value.get_den_mpz_t());
+  return value.get_num() * factor;
+}
 
 void FractionFreeUpdate(std::vector<mpz_class>& row, const std::vector<mpz_class>& pivotRow,
                         std::size_t q, const mpz_class& previous) {

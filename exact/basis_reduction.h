@@ -1,7 +1,8 @@
 #pragma once
 // A system of equations brought to a basis, exactly: the rows [A | b] multiplied by B^-1, B
 // the basis's columns of A. Shared by the report's tableaux of the run's iterations and the
-// sensitivity analysis.
+// sensitivity analysis; its integer-row scaling and its fraction-free elimination are those of
+// the exact simplex method too (the tableau and the basis confirmation).
 
 #include <gmpxx.h>
 
@@ -9,6 +10,14 @@
 #include <vector>
 
 using TRationalMatrix = std::vector<std::vector<mpq_class>>;
+
+// The least common multiple of `scale` and the denominators of `row`: the factor that makes
+// the row (with whatever `scale` stands for) integers.
+mpz_class CommonDenominator(const std::vector<mpq_class>& row, const mpz_class& scale = 1);
+
+// value * scale, an integer for a `scale` that is a multiple of value's denominator (either
+// sign).
+mpz_class ScaledToInteger(const mpq_class& value, const mpz_class& scale);
 
 // The same product before its entries become fractions: `rows` holds det times B^-1 rows
 // (integers, in basis order), det > 0 the determinant of B with each row of `rows` first

@@ -1,27 +1,21 @@
 #pragma once
-// The exact answer to min c.x subject to A.x = b, x >= 0 over the rationals, found by a
-// two-phase simplex method on an integer-preserving tableau (Bareiss pivoting: every entry is
-// kept as D times the true entry, D the determinant of the basis, so all arithmetic is on
-// integers with exact divisions). The entering column is chosen by steepest edge (the largest
-// decrease of the objective per unit of distance along the edge, each variable measured in the
-// unit of its column, compared through the leading bits of the exact entries); after a run of
-// exchanges that leave the point where it is, by the smallest-index rule, which cannot cycle,
-// until the point moves again.
+// The exact answer to min c.x subject to A.x = b, x >= 0 over the rationals. Its parts, each in
+// a file of its own:
+//   integer_tableau.h     the exact two-phase simplex method on an integer-preserving tableau,
+//                         with its pricing (steepest edge, the smallest-index rule while stalled);
+//   float_search.h        the same method in long double, unlogged and not trusted, which only
+//                         proposes a basis;
+//   basis_confirmation.h  a basis confirmed as optimal on its own columns, without the tableau.
 //
-// It starts from the final basis of the floating-point run when that basis is usable. An
-// optimal basis is confirmed without the tableau: its values and duals from its own columns
-// (by p-adic lifting, checked on integers, or else by fraction-free elimination), every price
-// and every equation phase 1 dropped checked on integers (far less work than pivoting the
-// whole tableau, with the same answer). Otherwise its columns are pivoted in; when that basis is
-// feasible and optimal (or, for an empty region, phase-1 optimal), no further exchange is needed
-// and the answer is that basis's, exactly. Otherwise (and when no basis is given) an unlogged
-// search in long double on a plain tableau, with the same pricing, proposes a basis: from the given
-// one when that is feasible there, else from phase 1's artificial basis. The exact method pivots
-// the proposed basis in (leaving out columns that turn out dependent), restores feasibility when
-// some value is negative (an auxiliary column enters at the most negative value and is driven out
-// by minimising it) and runs phase 1 and phase 2 from there. The search is a guess only: every
-// verdict is the exact method's. The basis the search proposes is confirmed by elimination first,
-// like the float run's.
+// It starts from the final basis of the floating-point run when that basis is usable: an optimal
+// basis is confirmed without the tableau; otherwise its columns are pivoted in, and when that
+// basis is feasible and final (optimal, or phase-1 optimal for an empty region) the answer is
+// that basis's, exactly. Otherwise (and when no basis is given) the search in long double
+// proposes a basis, from the given one when that is feasible there, else from phase 1's
+// artificial basis; that basis is confirmed like the float run's, or else the exact method
+// pivots it in (leaving out columns that turn out dependent), restores feasibility when some
+// value is negative and runs phase 1 and phase 2 from there. Every verdict is the exact
+// method's.
 
 #include <gmpxx.h>
 

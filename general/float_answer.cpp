@@ -10,41 +10,9 @@
 #include "exact/rational_rounding.h"
 #include "general/answer_map.h"
 #include "general/problem_text.h"
+#include "platform/dense_solve.h"
 
 namespace {
-
-// Solves M^T y = r by Gaussian elimination with partial pivoting; false when M is singular.
-bool SolveTransposed(std::vector<std::vector<long double>> m, std::vector<long double> r,
-                     std::vector<long double>& y) {
-  const std::size_t k = r.size();
-  // Work on the transpose.
-  std::vector<std::vector<long double>> t(k, std::vector<long double>(k));
-  for (std::size_t i = 0; i < k; ++i) {
-    for (std::size_t j = 0; j < k; ++j) t[i][j] = m[j][i];
-  }
-  for (std::size_t col = 0; col < k; ++col) {
-    std::size_t pivot = col;
-    for (std::size_t i = col + 1; i < k; ++i) {
-      if (std::fabs(t[i][col]) > std::fabs(t[pivot][col])) pivot = i;
-    }
-    if (t[pivot][col] == 0) return false;
-    std::swap(t[pivot], t[col]);
-    std::swap(r[pivot], r[col]);
-    for (std::size_t i = col + 1; i < k; ++i) {
-      const long double factor = t[i][col] / t[col][col];
-      if (factor == 0) continue;
-      for (std::size_t j = col; j < k; ++j) t[i][j] -= factor * t[col][j];
-      r[i] -= factor * r[col];
-    }
-  }
-  y.assign(k, 0);
-  for (std::size_t i = k; i-- > 0;) {
-    long double sum = r[i];
-    for (std::size_t j = i + 1; j < k; ++j) sum -= t[i][j] * y[j];
-    y[i] = sum / t[i][i];
-  }
-  return true;
-}
 
 std::string ObjectiveName(const TGeneralProblem& problem) {
   return problem.objectiveName.empty() ? std::string("z") : problem.objectiveName;
@@ -95,7 +63,7 @@ TFloatOriginal MapFloatAnswer(const TGeneralProblem& problem, const TStandardFor
     }
   }
   std::vector<long double> y;
-  if (!SolveTransposed(b, cB, y)) return answer;
+  if (!SolveDenseTransposed(b, cB, y)) return answer;
   std::vector<long double> standardDual(form.rows.size(), 0);
   for (std::size_t q = 0; q < k; ++q) standardDual[static_cast<std::size_t>(keptRows[q])] = y[q];
   answer.dual.assign(problem.rows.size(), 0);

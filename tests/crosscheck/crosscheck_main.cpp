@@ -3,10 +3,10 @@
 // solution (see README.md beside this file).
 //
 //   crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR] [--verbose]
-//              [--glpk-only] [--exact] [--family ordinary|hard] [--exact-limit SECONDS]
+//              [--glpk-only] [--exact] [--family ordinary|hard|wide] [--exact-limit SECONDS]
 //              [FILE[=Z|=optimum|=infeasible|=unbounded]]...
 //   crosscheck --write DIR [--seed S] [--seeds R] [--count N] [--first K] [--no-wide-range]
-//                          [--family ordinary|hard]
+//                          [--family ordinary|hard|wide]
 //                          (only the problem files, written for other tools; nothing solved)
 //   crosscheck --shrink FILE [--keep DIR]
 //
@@ -24,6 +24,8 @@
 // --exact also runs each problem as simplex-batch --exact does: the exact answer must exist,
 // pass its check and have the outcome the problem was made for; the summary counts the
 // answers that do not confirm the float run (proven false), by kind of data.
+// --family wide draws them from the wide-exponent family (hard_families.h), judged like the hard
+// ones (each by its checked exact answer, as nothing is planted).
 // --family hard draws the problems from the hard families (hard_families.h) instead: each is
 // judged by its plant or by the checked exact answer (GLPK is not asked), with --exact, and each
 // exact part runs in a child process ended after 40 s of processor time (--exact-limit); the
@@ -556,10 +558,10 @@ int Usage() {
   std::fputs(
       "usage: crosscheck [--seed S] [--seeds R] [--count N] [--first K] [--keep DIR]\n"
       "                  [--verbose] [--glpk-only] [--exact] [--no-wide-range]\n"
-      "                  [--family ordinary|hard] [--exact-limit SECONDS]\n"
+      "                  [--family ordinary|hard|wide] [--exact-limit SECONDS]\n"
       "                  [FILE[=Z|=optimum|=infeasible|=unbounded]]...\n"
       "       crosscheck --write DIR [--seed S] [--seeds R] [--count N] [--first K]\n"
-      "                  [--no-wide-range] [--family ordinary|hard]\n"
+      "                  [--no-wide-range] [--family ordinary|hard|wide]\n"
       "       crosscheck --shrink FILE [--keep DIR]\n",
       stderr);
   return 2;
@@ -578,6 +580,7 @@ int main(int argc, char* argv[]) {
   bool noWide = false;    // only the problems of the other ranges
   bool exact = false;     // also the exact answer of simplex-batch --exact
   bool hard = false;      // the hard families (hard_families.h) instead of the ordinary problems
+  bool wide = false;      // the wide-exponent family (hard_families.h), judged like the hard ones
   double exactLimit = 0;  // > 0: the exact part in a child process, ended after so many seconds
   std::string write;      // only write the problem files there, solve nothing
   std::string shrink;
@@ -605,8 +608,9 @@ int main(int argc, char* argv[]) {
       exact = true;
     } else if (arg == "--family" && hasValue) {
       const std::string family = argv[++k];
-      if (family != "hard" && family != "ordinary") return Usage();
-      hard = family == "hard";
+      if (family != "hard" && family != "ordinary" && family != "wide") return Usage();
+      hard = family != "ordinary";
+      wide = family == "wide";
     } else if (arg == "--exact-limit" && hasValue) {
       exactLimit = std::strtod(argv[++k], nullptr);
     } else if (arg == "--write" && hasValue) {
@@ -634,14 +638,17 @@ int main(int argc, char* argv[]) {
   const std::string problemPath = work.File("problem.txt");
   for (std::uint64_t s = seed; s < seed + seeds; ++s) {
     for (std::uint64_t k = first; k < first + count; ++k) {
-      const THardProblem drawn = hard
+      const THardProblem drawn = wide ? GenerateWideExponentProblem(s, k)
+                                 : hard
                                      ? GenerateHardProblem(s, k)
                                      : THardProblem{GenerateProblem(s, k), "", THardFamily::Scaled};
       const TProblemData& p = drawn.data;
       if (noWide && p.range == TValueRange::Wide && !hard) continue;
       const std::string text = hard ? drawn.text : ProblemFileText(p);
-      const std::string fileName = std::string(hard ? "hard-" : "crosscheck-") + std::to_string(s) +
-                                   "-" + std::to_string(k) + ".txt";
+      const std::string fileName = std::string(wide   ? "wide-"
+                                               : hard ? "hard-"
+                                                      : "crosscheck-") +
+                                   std::to_string(s) + "-" + std::to_string(k) + ".txt";
       if (!write.empty()) {
         std::filesystem::create_directories(write, ignored);
         WriteBytes(write + "/" + fileName, text);
@@ -680,7 +687,10 @@ int main(int argc, char* argv[]) {
       const std::string kept = keep + "/" + fileName;
       const std::string what = name + " (" + p.remark + ", m = " + std::to_string(p.m) +
                                ", n = " + std::to_string(p.n) + ")";
-      const std::string replay = std::string("crosscheck ") + (hard ? "--family hard " : "") +
+      const std::string replay = std::string("crosscheck ") +
+                                 (wide   ? "--family wide "
+                                  : hard ? "--family hard "
+                                         : "") +
                                  "--seed " + std::to_string(s) + " --first " + std::to_string(k) +
                                  " --count 1";
       if (check.fault == TFault::IterationCap) {

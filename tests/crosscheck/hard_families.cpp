@@ -524,6 +524,7 @@ TLp FamilyProblem(TDraw& draw, THardFamily family, int room, int rows) {
       if (room >= 6 && rows >= 2) return KleeMintyProblem(draw, room, rows);
       return ScaledProblem(draw, room, rows);
     case THardFamily::Mixed:
+    case THardFamily::WideExponents:
       break;
   }
   return MixedProblem(draw, room, rows);
@@ -627,6 +628,8 @@ const char* HardFamilyName(THardFamily family) {
       return "klee-minty";
     case THardFamily::Mixed:
       return "mixed";
+    case THardFamily::WideExponents:
+      return "wide-exponents";
   }
   return "?";
 }
@@ -648,4 +651,27 @@ THardProblem GenerateHardProblem(std::uint64_t seed, std::uint64_t index) {
       continue;
     }
   }
+}
+
+THardProblem GenerateWideExponentProblem(std::uint64_t seed, std::uint64_t index) {
+  TDraw draw(seed, index, 0);
+  const int m = draw.Int(5, 45);
+  const int n = m + 10;
+  const auto number = [&draw] {
+    mpz_class mantissa = draw.Int(100000, 999999);
+    mantissa = mantissa * 1000000 + draw.Int(0, 999999);
+    if (draw.Sign() < 0) mantissa = -mantissa;
+    TQ value(mantissa);
+    value *= Power10(draw.Int(-300, 300));
+    return value;
+  };
+  TLp lp;
+  lp.A.assign(static_cast<std::size_t>(m), TQVector(static_cast<std::size_t>(n)));
+  for (std::size_t i = 0; i < lp.A.size(); ++i) {
+    for (TQ& a : lp.A[i]) a = number();
+    lp.b.push_back(number());
+  }
+  for (int j = 0; j < n; ++j) lp.c.push_back(number());
+  lp.what = "12-digit mantissas, exponents uniform in -300..300, nothing planted";
+  return Written(lp, THardFamily::WideExponents);
 }

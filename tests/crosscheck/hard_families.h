@@ -26,13 +26,18 @@
 //   Mixed       two or three of these side by side, hidden by adding multiples +-d * 10^p of
 //               rows to other rows, then possibly scaled; rows and columns shuffled.
 // Sizes run over the capacity of the tool (m <= 50, m + n <= 100).
+//
+// Apart from these (crosscheck --family wide): wide exponents, every number of A, b and c a
+// 12-digit mantissa times 10^e with e uniform in -300..300 and a random sign, m from 5 to 45 and
+// n = m + 10 (the trial's file was 45 x 55); nothing planted, each is judged by the checked exact
+// answer. Its exact part is what the exact solver must decide in seconds.
 
 #include <cstdint>
 #include <string>
 
 #include "tests/crosscheck/problem_generator.h"
 
-enum class THardFamily { Scaled, Parallel, Cycling, KleeMinty, Mixed };
+enum class THardFamily { Scaled, Parallel, Cycling, KleeMinty, Mixed, WideExponents };
 
 const char* HardFamilyName(THardFamily family);
 
@@ -48,3 +53,6 @@ struct THardProblem {
 // Problem `index` of the hard families seeded with `seed`; the same pair always gives the same
 // problem.
 THardProblem GenerateHardProblem(std::uint64_t seed, std::uint64_t index);
+
+// Problem `index` of the wide-exponent family seeded with `seed`.
+THardProblem GenerateWideExponentProblem(std::uint64_t seed, std::uint64_t index);
