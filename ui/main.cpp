@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "ui/application.h"
+#include "ui/exact_off_thread.h"
 #include "ui/main_form.h"
 #include "ui/report_job.h"
 
@@ -128,5 +129,7 @@ int main(int argc, char* argv[]) {
   // A report page still being built when the window closed: its thread is left running, and
   // the program ends at once instead of tearing down what that thread may still use.
   EndIfReportJobsRun(code);
+  // Likewise an exact decision whose run ended with the window: its run log is closed already.
+  EndIfExactDecisionsRun(code);
   return code;
 }

@@ -36,6 +36,7 @@
 #include "run/headless_window.h"
 #include "run/start_command.h"
 #include "ui/application.h"
+#include "ui/exact_off_thread.h"
 #include "ui/report_job.h"
 #include "ui/window_services.h"
 
@@ -259,8 +260,10 @@ void TForm1::RunPress(IFileChooser& chooser) {
     lastRun_.errorText = std::move(errorText);
     lastRun_.press = std::move(conversion);
   };
+  // The exact decision runs off the window's thread, which keeps the window alive meanwhile.
+  TOffThreadExactSolver exact(exactSolver, *ausgabeMemo);
   try {
-    RunStartCommand(recording, panel, focus, state.get(), exactSolver.get(), conversion.get());
+    RunStartCommand(recording, panel, focus, state.get(), &exact, conversion.get());
   } catch (const std::exception& error) {
     remember(false, ErrorBoxText(error.what()));
     throw;
