@@ -30,11 +30,12 @@ const mpz_class& OverflowBound() {
   return bound;
 }
 
-// The reading of one file: the token and the digits of the last number, their buffers kept
-// from number to number.
+// The reading of one file: the last token and the digits of the last number, their buffers
+// kept from number to number.
 struct TExactNumberReader {
   TNumberToken token;
   TRealDigits real;
+  std::string digits;
 
   // A count as the run's reader takes it.
   long Count(TTextFileReader& file) {
@@ -49,7 +50,7 @@ struct TExactNumberReader {
     if (!ReadNumberToken(file, token)) return 0;
     if (!ParseRealToken(token.text, real)) RaiseMalformed();
     // The sign of a zero plays no part in exact arithmetic.
-    if (real.digits.empty()) return 0;
+    if (real.count == 0) return 0;
     const long place = real.Place();
     // Beyond the 80-bit range, as for the run's reader.
     if (place >= OverflowPlace) RaiseMalformed();
@@ -58,12 +59,13 @@ struct TExactNumberReader {
     // An integer of up to 18 digits (most coefficients as people write them) fits a long: no
     // text conversion, no power of ten, nothing to cancel, far inside the 80-bit range.
     if (scale >= 0 && place <= 18) {
-      long integer = 0;
-      for (const char digit : real.digits) integer = integer * 10 + (digit - '0');
+      auto integer = static_cast<long>(real.small);
       for (long k = 0; k < scale; ++k) integer *= 10;
       return real.negative ? -integer : integer;
     }
-    const mpz_class numerator(real.digits, 10);
+    digits.clear();
+    AppendSignificantDigits(token.text, real, digits);
+    const mpz_class numerator(digits, 10);
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(scale < 0 ? -scale : scale));
     mpq_class value = scale < 0 ? mpq_class(numerator, power) : mpq_class(numerator * power);

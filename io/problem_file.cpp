@@ -19,8 +19,8 @@
 namespace {
 
 // The exact range of the fast conversion of a real token: significands of at most 19 digits
-// (below 2^64) and powers of ten up to 10^27 (5^27 < 2^64), both exact in 80 bits.
-constexpr std::size_t MaxExactDigits = 19;
+// (below 2^64, TRealDigits::SmallCount) and powers of ten up to 10^27 (5^27 < 2^64), both
+// exact in 80 bits.
 constexpr long MaxExactPower = 27;
 
 constexpr std::array<long double, MaxExactPower + 1> MakePowersOfTen() {
@@ -36,7 +36,7 @@ constexpr std::array<long double, MaxExactPower + 1> MakePowersOfTen() {
 constexpr std::array<long double, MaxExactPower + 1> PowersOfTen = MakePowersOfTen();
 
 [[noreturn]] void RaiseMalformed(const TNumberToken& token) {
-  throw EMalformedNumber(token.line, token.column, token.text);
+  throw EMalformedNumber(token.line, token.column, std::string(token.text));
 }
 
 // The "C" locale for strtold_l, so that the point is the decimal separator whatever the
@@ -58,71 +58,44 @@ class TCLocale {
   locale_t locale_;
 };
 
-// The value of a real token's digits, rounded once to nearest (ties to even) in 80 bits: by
-// one multiplication or division when the digits and the power of ten are exact in 80 bits,
-// else by strtold_l on the digits with their scale, which rounds correctly to the 80-bit
-// format however many digits there are. Beyond the 80-bit range it raises; a value that
-// rounds to zero reads as a zero of its sign.
-long double ConvertReal(const TNumberToken& token, TRealDigits& real) {
+// The value of a real token's digits beyond the fast conversion (TNumberReader::Real): by
+// strtold_l on the significant digits with their scale (written into `text`), which rounds
+// correctly to the 80-bit format however many digits there are. Beyond the 80-bit range it
+// raises; a value that rounds to zero reads as a zero of its sign. The digits are not all zero.
+long double ConvertLongReal(const TNumberToken& token, const TRealDigits& real, std::string& text) {
   static const TCLocale cLocale;
   const bool negative = real.negative;
-  // Only zero digits, or none at all (".", "e3"): a zero that keeps its sign.
-  if (real.digits.empty()) return negative ? -0.0L : 0.0L;
   const long place = real.Place();
   if (place >= OverflowPlace) RaiseMalformed(token);
   if (place <= UnderflowPlace) return negative ? -0.0L : 0.0L;
 
-  // value = digits * 10^scale. With at most 19 digits the significand is exact in the 64-bit
-  // mantissa, and so is 10^|scale| up to 10^27 (5^27 < 2^64): one multiplication or division,
-  // rounded once to nearest, then gives the correctly rounded value, as strtold_l would
-  // (Clinger's fast path). Neither can overflow or underflow; the inexact flag it may raise is
-  // put back as it was found.
-  const long scale = real.scale;
-  if (real.digits.size() <= MaxExactDigits && scale >= -MaxExactPower && scale <= MaxExactPower) {
-    std::uint64_t significand = 0;
-    for (const char digit : real.digits) {
-      significand = significand * 10 + static_cast<std::uint64_t>(digit - '0');
-    }
-    const auto digits = static_cast<long double>(significand);
-    const long double power = PowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
-    // Reading the flag in place costs far less than saving and restoring the flags through the
-    // C library (a store and a load of the whole x87 environment), once for every number.
-    const bool inexactBefore = InexactRaised();
-    long double magnitude = scale < 0 ? digits / power : digits * power;
-    ComputedBefore(magnitude);
-    if (!inexactBefore && InexactRaised()) std::feclearexcept(FE_INEXACT);
-    return negative ? -magnitude : magnitude;
-  }
-
-  // The digits with their scale as a text for the C library: "-ddd...e-sss". The digit buffer
-  // lends its room and gets its digits back afterwards.
-  std::string& text = real.digits;
-  const std::size_t digitCount = text.size();
+  // The magnitude as a text for the C library: "ddd...e-sss".
+  text.clear();
+  AppendSignificantDigits(token.text, real, text);
   char exponent[24] = {'e'};
   const char* const exponentEnd =
-      std::to_chars(exponent + 1, exponent + sizeof exponent, scale).ptr;
+      std::to_chars(exponent + 1, exponent + sizeof exponent, real.scale).ptr;
   text.append(exponent, static_cast<std::size_t>(exponentEnd - exponent));
-  const char* const start = text.c_str();
 
   // The conversion may raise the overflow, underflow and inexact flags; it leaves the flags
   // as it found them, so that only the arithmetic of the run is checked by them.
   std::fexcept_t savedFlags;
   std::fegetexceptflag(&savedFlags, FE_ALL_EXCEPT);
   errno = 0;
-  const long double magnitude = ::strtold_l(start, nullptr, cLocale.Get());
+  const long double magnitude = ::strtold_l(text.c_str(), nullptr, cLocale.Get());
   const bool overflow = errno == ERANGE && std::fabs(magnitude) == HUGE_VALL;
   std::fesetexceptflag(&savedFlags, FE_ALL_EXCEPT);
-  text.resize(digitCount);
   if (overflow) RaiseMalformed(token);
   return negative ? -magnitude : magnitude;
 }
 
-// The reading of one file: the token and the digits of the last number, their buffers kept
-// from number to number, and the count of numbers that the file held (not those read as 0 at
-// its end).
+// The reading of one file: the last token and the text of a number for the C library, their
+// buffers kept from number to number, and the count of numbers that the file held (not those
+// read as 0 at its end).
 struct TNumberReader {
   TNumberToken token;
   TRealDigits real;
+  std::string text;
   long numbersRead = 0;
 
   long Integer(TTextFileReader& file) {
@@ -133,13 +106,37 @@ struct TNumberReader {
     return value;
   }
 
-  long double Real(TTextFileReader& file) {
-    if (!ReadNumberToken(file, token)) return 0;
-    ++numbersRead;
-    if (!ParseRealToken(token.text, real)) RaiseMalformed(token);
-    return ConvertReal(token, real);
-  }
+  long double Real(TTextFileReader& file);
 };
+
+// One real, rounded once to nearest (ties to even) in 80 bits. Defined apart, so that its
+// callers share one copy with the tokeniser inlined.
+long double TNumberReader::Real(TTextFileReader& file) {
+  if (!ReadNumberToken(file, token)) return 0;
+  ++numbersRead;
+  if (!ParseRealToken(token.text, real)) RaiseMalformed(token);
+  const bool negative = real.negative;
+  // Only zero digits, or none at all (".", "e3"): a zero that keeps its sign.
+  if (real.count == 0) return negative ? -0.0L : 0.0L;
+  // value = digits * 10^scale. With at most 19 digits the significand is exact in the 64-bit
+  // mantissa, and so is 10^|scale| up to 10^27 (5^27 < 2^64): one multiplication or division,
+  // rounded once to nearest, then gives the correctly rounded value, as strtold_l would
+  // (Clinger's fast path). Neither can overflow or underflow; the inexact flag it may raise is
+  // put back as it was found.
+  const long scale = real.scale;
+  if (real.count > TRealDigits::SmallCount || scale < -MaxExactPower || scale > MaxExactPower) {
+    return ConvertLongReal(token, real, text);
+  }
+  const auto digits = static_cast<long double>(real.small);
+  const long double power = PowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+  // Reading the flag in place costs far less than saving and restoring the flags through the
+  // C library (a store and a load of the whole x87 environment), once for every number.
+  const bool inexactBefore = InexactRaised();
+  long double magnitude = scale < 0 ? digits / power : digits * power;
+  ComputedBefore(magnitude);
+  if (!inexactBefore && InexactRaised()) std::feclearexcept(FE_INEXACT);
+  return negative ? -magnitude : magnitude;
+}
 
 }  // namespace
 

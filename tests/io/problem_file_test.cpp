@@ -494,6 +494,21 @@ TEST(ReadPrimitivesTest, TokensSeparatorsAndLineEnds) {
   file.Close();
 }
 
+// The file is read 64 KiB at a time: a token that crosses the end of a buffer, or spans
+// several, is still one token, and the place of the next one is counted on.
+TEST(ReadRealTest, TokensAcrossBuffersAreWhole) {
+  TTempDir dir;
+  const std::string crossing = "12345678901234567891";
+  const std::string spanning = "1." + std::string(150000, '0') + "1e-3";
+  WriteBytes(dir.File("t.txt"), std::string(65530, ' ') + crossing + "\n" + spanning + " 7\n");
+  TTextFileReader file(dir.File("t.txt"));
+  EXPECT_TRUE(SameReal(ReadReal(file), std::strtold(crossing.c_str(), nullptr)));
+  EXPECT_TRUE(SameReal(ReadReal(file), 0.001L));
+  EXPECT_EQ(file.Line(), 2);
+  EXPECT_EQ(file.Column(), static_cast<long>(spanning.size()) + 1);
+  EXPECT_EQ(ReadReal(file), 7);
+}
+
 TEST(ReadRealTest, IgnoresTheProcessLocale) {
   const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8",  "de_DE",
                                       "fr_FR.UTF-8", "de_AT.UTF-8", "ru_RU.UTF-8"};
