@@ -1,7 +1,7 @@
 #pragma once
 // The problem as written: min c.x subject to A.x = b, x >= 0, every number the exact rational
 // value of its text in the problem file (a finite decimal, so no rounding at all). Read by the
-// same tokenising rules as the run's own reader, which rounds to 80 bits.
+// same tokeniser as the run's own reader (platform/number_token), which rounds to 80 bits.
 
 #include <gmpxx.h>
 
@@ -18,8 +18,9 @@ struct TExactProblem {
   std::vector<mpq_class> c;               // c[j], j < n
 };
 
-// A number the exact reading cannot hold: an exponent beyond what the run's reader takes in
-// full (its value reads as 0 there, but has no exact form that fits in memory).
+// A number the exact reading cannot hold: a nonzero value inside the 80-bit range written with
+// an exponent beyond 10^5 in magnitude (the run's reader rounds it, mostly to 0; its exact form
+// need not fit in memory).
 class EExactReadError : public EError {
  public:
   EExactReadError();

@@ -35,6 +35,35 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// A number [start, end) that a name follows without a blank reads, in this format,
+// as the number times the variable named by what follows ("2x"). That stands only where
+// nothing else could have been meant: a comma after the digits is a decimal comma ("2,5" would
+// be 2 times a variable ",5"); an "e" or "E" could be the exponent ("2e1x", "2e"), and any
+// other character is no part of a term.
+void RefuseGluedNumber(const std::string& text, std::size_t start, std::size_t end, bool exponent,
+                       TTextPosition at, const std::string& fileName) {
+  if (end == text.size() || !IsNameStart(text[end])) return;
+  std::size_t glued = end;
+  while (glued < text.size() && IsNameChar(text[glued])) ++glued;
+  const std::string whole = text.substr(start, glued - start);
+  const char next = text[end];
+  if (next == ',') {
+    RaiseSyntaxError(fileName, at,
+                     "Komma in der Zahl " + Quoted(whole) + ": Dezimaltrennzeichen ist der Punkt");
+  }
+  if (!IsAlpha(next)) {
+    RaiseSyntaxError(fileName, at,
+                     "Zahl " + Quoted(text.substr(start, end - start)) + " direkt gefolgt von " +
+                         Quoted(std::string_view(&text[end], 1)));
+  }
+  if (exponent || next == 'e' || next == 'E') {
+    RaiseSyntaxError(
+        fileName, at,
+        "mehrdeutig: " + Quoted(whole) +
+            " (Exponent oder Variable?); Leerzeichen zwischen Zahl und Variable setzen");
+  }
+}
+
 std::vector<TToken> Tokenize(const std::string& text, const std::string& fileName) {
   std::vector<TToken> tokens;
   std::size_t line = 1;
@@ -65,17 +94,27 @@ std::vector<TToken> Tokenize(const std::string& text, const std::string& fileNam
     if (IsDigit(ch) || (ch == '.' && k + 1 < text.size() && IsDigit(text[k + 1]))) {
       token.kind = TTokenKind::Number;
       while (k < text.size() && (IsDigit(text[k]) || text[k] == '.')) ++k;
+      bool exponent = false;
       if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
         std::size_t e = k + 1;
         if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
         if (e < text.size() && IsDigit(text[e])) {
           k = e;
+          exponent = true;
           while (k < text.size() && IsDigit(text[k])) ++k;
         }
       }
+      RefuseGluedNumber(text, start, k, exponent, token.at, fileName);
     } else if (IsNameStart(ch)) {
       token.kind = TTokenKind::Name;
       while (k < text.size() && IsNameChar(text[k])) ++k;
+      // "x + y;" as other formats end a line: the semicolon would make "y;" a variable of
+      // its own.
+      if (text[k - 1] == ';' && k - start > 1) {
+        RaiseSyntaxError(fileName, token.at,
+                         "Semikolon am Ende des Namens " + Quoted(text.substr(start, k - start)) +
+                             " (im LP-Format endet eine Zeile ohne ';')");
+      }
     } else if (std::string_view("<>=").find(ch) != std::string_view::npos) {
       token.kind = TTokenKind::Operator;
       ++k;
@@ -153,7 +192,18 @@ class TLpParser {
     std::vector<std::pair<int, mpq_class>> terms;
     mpq_class constant;
     bool empty = true;
+    TToken firstTerm;  // the name of the first term with a variable
   };
+  // A right-hand side holds a constant only: a variable there is a slip (a decimal comma
+  // after a blank, "2 ,5", makes one too), not a term to move to the left.
+  void RefuseVariables(const TExpression& right) const {
+    if (right.terms.empty()) return;
+    const TToken& name = right.firstTerm;
+    RaiseSyntaxError(fileName_, name.at,
+                     "Variable " + Quoted(name.text) +
+                         " auf der rechten Seite; dort steht nur eine Zahl" +
+                         (name.text[0] == ',' ? " (Dezimaltrennzeichen ist der Punkt)" : ""));
+  }
   TExpression ParseExpression(bool sameLine);
   void ParseObjective();
   void ParseConstraint();
@@ -214,8 +264,16 @@ TLpParser::TExpression TLpParser::ParseExpression(bool sameLine) {
       break;
     }
     mpq_class sign = 1;
-    while (IsOperator(Peek(), "+") || IsOperator(Peek(), "-")) {
-      if (Next().text == "-") sign = -sign;
+    if (IsOperator(Peek(), "+") || IsOperator(Peek(), "-")) {
+      const TToken& signToken = Next();
+      if (signToken.text == "-") sign = -sign;
+      // One sign to a term ("x + - y" is a slip, not x - y), and on a line that ends the
+      // expression, the term on the sign's line.
+      if (IsOperator(Peek(), "+") || IsOperator(Peek(), "-")) Expected("Zahl oder Variablenname");
+      if (sameLine && Peek().at.line != signToken.at.line) {
+        RaiseSyntaxError(fileName_, signToken.at,
+                         "Vorzeichen " + Quoted(signToken.text) + " ohne Zahl am Zeilenende");
+      }
     }
     const TToken& token = Peek();
     if (IsOperator(token, "[")) {
@@ -231,7 +289,10 @@ TLpParser::TExpression TLpParser::ParseExpression(bool sameLine) {
       coefficient *= value;
       hasNumber = true;
       Next();
-      if (IsOperator(Peek(), "*")) Next();
+      if (IsOperator(Peek(), "*")) {
+        Next();
+        if (Peek().kind != TTokenKind::Name || AtSection()) Expected("Variablenname");
+      }
     }
     const TToken& name = Peek();
     if (name.kind == TTokenKind::Name && !AtSection() && !IsOperator(Peek(1), ":") &&
@@ -241,6 +302,7 @@ TLpParser::TExpression TLpParser::ParseExpression(bool sameLine) {
       }
       const int variable = builder_.Variable(name.text);
       Next();
+      if (expression.terms.empty()) expression.firstTerm = name;
       expression.terms.emplace_back(variable, coefficient);
     } else if (hasNumber) {
       expression.constant += coefficient;
@@ -284,10 +346,12 @@ void TLpParser::ParseConstraint() {
   const TToken& relation = Next();
   const TExpression right = ParseExpression(true);
   if (right.empty) Expected("rechte Seite");
+  const bool range = IsRelation(Peek()) && Peek().at.line == tokens_[pos_ - 1].at.line;
+  if (!range) RefuseVariables(right);
   TExpression terms;
   mpq_class lower;
   mpq_class upper;
-  if (IsRelation(Peek()) && Peek().at.line == tokens_[pos_ - 1].at.line) {
+  if (range) {
     // A range: lo <= terms <= hi (or lo >= terms >= hi).
     const TToken& second = Next();
     if (!left.terms.empty()) {
@@ -318,9 +382,6 @@ void TLpParser::ParseConstraint() {
     for (const auto& [variable, coefficient] : left.terms) {
       TProblemBuilder::AddTerm(row, variable, coefficient);
     }
-    for (const auto& [variable, coefficient] : right.terms) {
-      TProblemBuilder::AddTerm(row, variable, -coefficient);
-    }
     const mpq_class rhs = right.constant - left.constant;
     row.lower = rhs;
     row.upper = rhs;
@@ -338,8 +399,8 @@ void TLpParser::ParseConstraint() {
 bool TLpParser::ParseBoundValue(mpq_class& value, bool& infinite, int& infiniteSign) {
   int sign = 1;
   std::size_t ahead = 0;
-  while (IsOperator(Peek(ahead), "+") || IsOperator(Peek(ahead), "-")) {
-    if (Peek(ahead).text == "-") sign = -sign;
+  if (IsOperator(Peek(), "+") || IsOperator(Peek(), "-")) {
+    if (Peek().text == "-") sign = -sign;
     ++ahead;
   }
   const TToken& token = Peek(ahead);

@@ -66,7 +66,13 @@ class TMpsParser {
   }
   mpq_class Number(const TField& field) const {
     mpq_class value;
-    if (!ParseDecimal(field.text, value)) Error(field, "ungültige Zahl " + Quoted(field.text));
+    if (!ParseDecimal(field.text, value)) {
+      const std::size_t comma = field.text.find(',');
+      const bool decimalComma = comma != std::string::npos && comma > 0 &&
+                                field.text[comma - 1] >= '0' && field.text[comma - 1] <= '9';
+      Error(field, "ungültige Zahl " + Quoted(field.text) +
+                       (decimalComma ? ": Dezimaltrennzeichen ist der Punkt" : ""));
+    }
     return value;
   }
   int Row(const TField& field) const {
@@ -80,6 +86,7 @@ class TMpsParser {
   void RhsOrRangeLine(const std::vector<TField>& fields, bool range);
   void BoundLine(const std::vector<TField>& fields);
   void SetSense(const TField& field);
+  void DropComment(std::vector<TField>& fields) const;
   TGeneralProblem Finish();
 
   const std::string& text_;
@@ -304,6 +311,24 @@ void TMpsParser::BoundLine(const std::vector<TField>& fields) {
   }
 }
 
+void TMpsParser::DropComment(std::vector<TField>& fields) const {
+  // Fields 3 and 5 of a record name rows (or, in BOUNDS, field 3 the column); a '$' at the
+  // start of one begins a comment to the end of the line ("z r0 0 $ empty column", as glpsol
+  // writes an empty column). Field 1, the type, is blank in COLUMNS, RHS and RANGES, so the
+  // fields found there begin with field 2.
+  const std::size_t first = section_ == TMpsSection::Columns || section_ == TMpsSection::Rhs ||
+                                    section_ == TMpsSection::Ranges
+                                ? 2
+                                : 1;
+  for (const std::size_t field : {std::size_t{3}, std::size_t{5}}) {
+    const std::size_t index = field - first;
+    if (index < fields.size() && fields[index].text[0] == '$') {
+      fields.resize(index);
+      return;
+    }
+  }
+}
+
 TGeneralProblem TMpsParser::Finish() {
   for (std::size_t i = 0; i < rowData_.size(); ++i) {
     TGeneralRow& row = builder_.problem.rows[i];
@@ -337,8 +362,9 @@ TGeneralProblem TMpsParser::Parse() {
     lineLength_ = line.size();
     start = end + 1;
     if (line.empty() || line[0] == '*') continue;
-    const std::vector<TField> fields = SplitFields(line);
+    std::vector<TField> fields = SplitFields(line);
     if (fields.empty()) continue;
+    if (line[0] == ' ' || line[0] == '\t') DropComment(fields);
     if (line[0] != ' ' && line[0] != '\t') {
       Header(fields);
       if (section_ == TMpsSection::End) return Finish();

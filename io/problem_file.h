@@ -11,8 +11,7 @@
 
 // A token that cannot be read as the number expected there (malformed, or a real beyond the
 // 80-bit range): the I/O error 106 with its usual message, and where the token stands (line
-// and column of its first byte, from 1) and the token itself as read (at most 32 or 64 bytes,
-// as they stand in the file).
+// and column of its first byte, from 1) and the whole token, as its bytes stand in the file.
 class EMalformedNumber : public EInOutError {
  public:
   EMalformedNumber(long line, long column, std::string token);
@@ -48,19 +47,19 @@ struct TProblemFileReport {
 void ReadProblemFile(const std::string& fileName, TCount& m, TCount& n, TMatrix& A, TRowVector& b,
                      TColVector& c, TProblemFileReport* report = nullptr);
 
-// The reading primitives over an open problem file. A token is a run of bytes 33..255; the
-// separator that ends it is not consumed. At most 32 (integer) or 64 (real) bytes are taken;
-// the rest of a longer run begins the next token.
+// The reading primitives over an open problem file. A token is a run of bytes 33..255, taken
+// whole however long it is (platform/number_token, which the exact reader shares); the
+// separator that ends it is not consumed.
 // ReadInteger: skip separators (bytes 0..32); 0 at the end of the file; else one token as a
 // signed 32-bit integer: [+|-] decimal digits, or [+|-] hex digits after $, x, X, 0x or 0X
 // (up to FFFFFFFF, taken as the 32-bit pattern).
 //   throws  EMalformedNumber for a malformed token or a value outside the 32-bit range
 long ReadInteger(TTextFileReader& file);
-// ReadReal: likewise, one token as an 80-bit real, correctly rounded whatever the process
-// locale: [+|-] digits [. digits] [(E|e) [+|-] digit+]; digits may be missing on both sides
-// of the point ("5.", ".5"; ".", "e3" are 0), and a "-" keeps the sign of a zero. A value
-// below the 80-bit range reads as 0 or a subnormal; the floating-point status flags are left
-// as found.
+// ReadReal: likewise, one token as an 80-bit real, correctly rounded (once, from all its
+// digits) whatever the process locale: [+|-] digits [. digits] [(E|e) [+|-] digit+]; digits may be
+// missing on both sides of the point ("5.", ".5"; ".", "e3" are 0), and a "-" keeps the sign of a
+// zero. A value below the 80-bit range reads as 0 or a subnormal; the floating-point status flags
+// are left as found.
 //   throws  EMalformedNumber for a malformed token or a value beyond the 80-bit range
 long double ReadReal(TTextFileReader& file);
 // SkipLine: consume up to and including the next LF (a CR before it is part of the line end,

@@ -82,6 +82,21 @@ bool TTextFileReader::Refill() {
   }
 }
 
+std::string_view TTextFileReader::TakeLongRun(std::string& spill) {
+  spill.clear();
+  while (pos_ < len_ || Refill()) {
+    const unsigned char* const begin = buffer_.data() + pos_;
+    const unsigned char* const limit = buffer_.data() + len_;
+    const unsigned char* end = begin;
+    while (end != limit && *end > ' ') ++end;
+    const auto count = static_cast<std::size_t>(end - begin);
+    spill.append(reinterpret_cast<const char*>(begin), count);
+    pos_ += count;
+    if (end != limit) break;
+  }
+  return spill;
+}
+
 void TTextFileReader::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;

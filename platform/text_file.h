@@ -35,6 +35,21 @@ class TTextFileReader {
     }
     ++pos_;
   }
+  // Consumes the run of token bytes (33..255) that begins here and stops before a separator
+  // (0..32, Ctrl-Z included) or at the end of the file: the same as Peek and Advance byte by
+  // byte, a buffer at a time. The run holds no LF, so the line stays. Yields the run as a view
+  // into the reader's buffer when it lies there whole (valid until the next call of any
+  // member), else as a view of `spill`, which then holds its bytes.
+  std::string_view TakeRun(std::string& spill) {
+    const unsigned char* const begin = buffer_.data() + pos_;
+    const unsigned char* const limit = buffer_.data() + len_;
+    const unsigned char* end = begin;
+    while (end != limit && *end > ' ') ++end;
+    if (end == limit) return TakeLongRun(spill);
+    const auto count = static_cast<std::size_t>(end - begin);
+    pos_ += count;
+    return {reinterpret_cast<const char*>(begin), count};
+  }
   // Where the next byte stands: its line (counted by LF, from 1) and its column (the byte's
   // place in that line, from 1).
   long Line() const { return line_; }
@@ -44,6 +59,8 @@ class TTextFileReader {
 
  private:
   bool Refill();
+  // TakeRun for a run that reaches the end of the buffer (or stands there).
+  std::string_view TakeLongRun(std::string& spill);
 
   std::string path_;
   int fd_ = -1;

@@ -31,7 +31,7 @@ std::vector<std::string> Numbers(const TExactProblem& p) {
 
 struct ReadCase {
   const char* name;
-  const char* text;
+  std::string text;
   int m;
   int n;
   std::vector<std::string> numbers;
@@ -67,19 +67,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ctrl_z_ends_the_file", "1 2\n1 2 3\n4\x1a 5\n", 1, 2, {"1", "2", "3", "4", "0"}},
         ReadCase{"short_file", "2 1\n", 2, 1, {"0", "0", "0", "0", "0"}},
         ReadCase{"empty_file", "", 0, 0, {}},
-        // 70 digits: a token of 64, then one of 6.
+        // 70 digits are one token, and so is a 40-character count.
         ReadCase{"long_token",
-                 "0 2\n"
-                 "1000000000000000000000000000000000000000000000000000000000000000123456\n",
+                 "0 " + std::string(39, '0') +
+                     "2\n"
+                     "1000000000000000000000000000000000000000000000000000000000000000123456\n"
+                     "0." +
+                     std::string(66, '0') + "25e2\n",
                  0,
                  2,
-                 {"1000000000000000000000000000000000000000000000000000000000000000", "123456"}},
+                 {"1000000000000000000000000000000000000000000000000000000000000000123456",
+                  "1/4" + std::string(64, '0')}},
         ReadCase{"tiny_but_exact", "0 1\n1e-400\n", 0, 1, {"1/1" + std::string(400, '0')}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ExactReadErrorTest, RefusesWhatTheRunsReaderRefuses) {
-  for (const char* text : {"1 1\n1,5 2\n1\n", "1 1\n1e 2\n1\n", "1 1\n1e5000 1\n1\n",
-                           "1 1\n- 1\n1\n", "1 1\n1.2.3 1\n1\n", "1x 1\n", "$FFFFFFFFF 1\n"}) {
+  for (const char* text :
+       {"1 1\n1,5 2\n1\n", "1 1\n1e 2\n1\n", "1 1\n1e5000 1\n1\n", "1 1\n- 1\n1\n",
+        "1 1\n1.2.3 1\n1\n", "1x 1\n", "$FFFFFFFFF 1\n",
+        // Long tokens, whole: the fault at the end, a value beyond the range.
+        "0 1\n1111111111111111111111111111111111111111111111111111111111111111,5\n",
+        "0 1\n0.0000000000000000000000000000000000000000000000000000000000000001e5000\n"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW_MSG(ReadText(text), EInOutError, "Ungültige numerische Eingabe");
   }

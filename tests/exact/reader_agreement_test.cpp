@@ -75,10 +75,18 @@ class TTextMaker {
 
   // A real in a form the reader takes: sign, digits on either side of the point or none,
   // an exponent of any sign and size up to the point where the exact reading stops, long
-  // mantissas and values near the ends of the 80-bit range.
+  // mantissas (up to 400 digits) and values near the ends of the 80-bit range.
   std::string Real() {
     std::string text = std::string(Pick(0, 2) == 0 ? "-" : Pick(0, 1) == 0 ? "+" : "");
-    const int form = Pick(0, 9);
+    const int form = Pick(0, 11);
+    if (form >= 10) {
+      // Longer than any fixed token size: 65 to 400 digits with the point anywhere, an
+      // exponent that may bring the value near either end of the 80-bit range or beyond.
+      const int before = Pick(0, 200);
+      text += Digits(before) + "." + Digits(Pick(65, 200));
+      if (form == 11) text += "e" + std::to_string(Pick(-5200, 5000));
+      return text;
+    }
     if (form == 0) {
       // Near the largest finite value and the smallest subnormal ones.
       static const char* const edges[] = {"1.18973149535723176502", "1.18973149535723176508",
@@ -103,7 +111,7 @@ class TTextMaker {
                              : size == 6 ? Pick(0, 9999)
                                          : Pick(0, 99999));
     }
-    return text.substr(0, 64);
+    return text;
   }
 
   // A count of 0..3 in decimal or hex, with or without sign and leading zeros.
@@ -115,11 +123,14 @@ class TTextMaker {
     return sign + hex[Pick(0, 4)] + zeros + std::to_string(value);
   }
 
-  // Any short text over the letters of numbers, well-formed or not.
+  // Any text over the letters of numbers, well-formed or not, mostly short, now and then
+  // longer than any fixed token size.
   std::string Garbage() {
     static const char letters[] = "0123456789+-.eE$xX";
     std::string text;
-    for (int k = Pick(1, 8); k > 0; --k) text.push_back(letters[Pick(0, sizeof letters - 2)]);
+    for (int k = Pick(0, 9) == 0 ? Pick(60, 120) : Pick(1, 8); k > 0; --k) {
+      text.push_back(letters[Pick(0, sizeof letters - 2)]);
+    }
     return text;
   }
 

@@ -26,10 +26,10 @@ ST
  c1: x + y <= 4
  -x - 2 y
    >= -8.5
- c3: 3 x => 2 z - 1
+ c3: 3 x - 2 z => - 1
  c4: 1 =< y + w =< 5.5
- c5: 7 >= z
- c6: x = 1e-2 y
+ c5: - z >= -7
+ c6: x - 1e-2 y = 0
 bounds
  y >= -inf
  y <= 10
@@ -64,7 +64,6 @@ ignored: x y z
   EXPECT_EQ(p.rows[1].name, "R2");
   EXPECT_EQ(p.rows[1].kind, TRowKind::Greater);
   EXPECT_EQ(p.rows[1].lower, Q("-17/2"));
-  // 3 x >= 2 z - 1  ->  3 x - 2 z >= -1
   EXPECT_EQ(p.rows[2].kind, TRowKind::Greater);
   ASSERT_EQ(p.rows[2].terms.size(), 2u);
   EXPECT_EQ(p.rows[2].terms[1].second, -2);
@@ -72,7 +71,6 @@ ignored: x y z
   EXPECT_EQ(p.rows[3].kind, TRowKind::Range);
   EXPECT_EQ(p.rows[3].lower, 1);
   EXPECT_EQ(p.rows[3].upper, Q("11/2"));
-  // 7 >= z  ->  -z >= -7
   EXPECT_EQ(p.rows[4].kind, TRowKind::Greater);
   EXPECT_EQ(p.rows[4].terms[0].second, -1);
   EXPECT_EQ(p.rows[4].lower, -7);
@@ -220,7 +218,11 @@ TEST(MpsReader, RefusalsNameLineColumnAndToken) {
       {"ROWS\n N z\n L c\nCOLUMNS\n x d 1\nENDATA\n",
        "f.mps, Zeile 5, Spalte 4: unbekannte Zeile 'd'"},
       {"ROWS\n N z\n L c\nCOLUMNS\n x c 1,5\nENDATA\n",
-       "f.mps, Zeile 5, Spalte 6: ungültige Zahl '1,5'"},
+       "f.mps, Zeile 5, Spalte 6: ungültige Zahl '1,5': Dezimaltrennzeichen ist der Punkt"},
+      {"ROWS\n N z\n L c\nCOLUMNS\n x c 1\nRHS\n R c ,5\nENDATA\n",
+       "f.mps, Zeile 7, Spalte 6: ungültige Zahl ',5'"},
+      {"ROWS\n N z\n L c\nCOLUMNS\n x c 1 $ d 2\n y $c 1\nENDATA\n",
+       "f.mps, Zeile 6, Spalte 8: Zeilenname erwartet, gefunden: Zeilenende"},
       {"ROWS\n N z\n L c\nCOLUMNS\n x c 1\nRHS\n R c 1 z 2 3\nENDATA\n",
        "f.mps, Zeile 7, Spalte 12: Zeilenende erwartet, gefunden: '3'"},
       {"ROWS\n N z\n L c\nCOLUMNS\n x c 1\nRHS\n R c 1 z\nENDATA\n",
@@ -255,6 +257,140 @@ TEST(MpsReader, RefusalsNameLineColumnAndToken) {
   for (const TRefusal& c : cases) {
     EXPECT_THROW_MSG(ReadMpsText(c.text, "f.mps"), EGeneralReadError, c.message);
   }
+}
+
+// Slips that a German student makes in an LP file, each of which would otherwise read as a
+// valid but different problem: every one is refused with its line, column and what is wrong.
+TEST(LpReader, SlipsThatWouldChangeTheProblemAreRefused) {
+  const std::string head = "Maximize\n z: 3 x + 2 y\nSubject To\n";
+  const TRefusal cases[] = {
+      // The decimal comma: "2,5" would be 2 times a variable ",5".
+      {" c1: x + y >= 2,5\n",
+       "f.lp, Zeile 4, Spalte 15: Komma in der Zahl '2,5': Dezimaltrennzeichen ist der Punkt"},
+      {" c1: 1,5 x + y <= 4\n",
+       "f.lp, Zeile 4, Spalte 6: Komma in der Zahl '1,5': Dezimaltrennzeichen ist der Punkt"},
+      {" c1: x + y <= 4,5x\n",
+       "f.lp, Zeile 4, Spalte 15: Komma in der Zahl '4,5x': Dezimaltrennzeichen ist der Punkt"},
+      {" c1: x + y >= 2 ,5\n",
+       "f.lp, Zeile 4, Spalte 17: Variable ',5' auf der rechten Seite; dort steht nur eine Zahl "
+       "(Dezimaltrennzeichen ist der Punkt)"},
+      // A variable on the right-hand side.
+      {" c1: x >= 2 y\n",
+       "f.lp, Zeile 4, Spalte 13: Variable 'y' auf der rechten Seite; dort steht nur eine Zahl"},
+      {" c1: 7 >= x\n",
+       "f.lp, Zeile 4, Spalte 11: Variable 'x' auf der rechten Seite; dort steht nur eine Zahl"},
+      {" c1: x + y <= 4 - y\n",
+       "f.lp, Zeile 4, Spalte 19: Variable 'y' auf der rechten Seite; dort steht nur eine Zahl"},
+      // A number glued to a name where the "e" may be the exponent, or to no letter.
+      {" c1: 2e1x + y <= 4\n",
+       "f.lp, Zeile 4, Spalte 6: mehrdeutig: '2e1x' (Exponent oder Variable?); Leerzeichen "
+       "zwischen Zahl und Variable setzen"},
+      {" c1: 2e + y <= 4\n",
+       "f.lp, Zeile 4, Spalte 6: mehrdeutig: '2e' (Exponent oder Variable?); Leerzeichen "
+       "zwischen Zahl und Variable setzen"},
+      {" c1: x + y <= 4;\n", "f.lp, Zeile 4, Spalte 15: Zahl '4' direkt gefolgt von ';'"},
+      {" c1: x + 3y; <= 4\n",
+       "f.lp, Zeile 4, Spalte 11: Semikolon am Ende des Namens 'y;' (im LP-Format endet eine "
+       "Zeile ohne ';')"},
+      // Signs: two in a row, one alone at the end of a right-hand side's line.
+      {" c1: x + - y <= 4\n",
+       "f.lp, Zeile 4, Spalte 10: Zahl oder Variablenname erwartet, gefunden: '-'"},
+      {" c1: x - - y <= 4\n",
+       "f.lp, Zeile 4, Spalte 10: Zahl oder Variablenname erwartet, gefunden: '-'"},
+      {" c1: x + y <= 4 -\n 3 x + y <= 2\n",
+       "f.lp, Zeile 4, Spalte 17: Vorzeichen '-' ohne Zahl am Zeilenende"},
+      {" c1: x + y <= -\n 4\n", "f.lp, Zeile 4, Spalte 15: Vorzeichen '-' ohne Zahl am Zeilenende"},
+      // A missing operator, a '*' with nothing to multiply.
+      {" c1: 3 x 2 y <= 4\n",
+       "f.lp, Zeile 4, Spalte 10: '<=', '>=' oder '=' erwartet, gefunden: '2'"},
+      {" c1: x + y <= 4 5\n", "f.lp, Zeile 4, Spalte 17: Zeilenende erwartet, gefunden: '5'"},
+      {" c1: x + y <= 2 *\n", "f.lp, Zeile 5, Spalte 1: Variablenname erwartet, gefunden: 'End'"},
+      {" c1: x + y == 4\n", "f.lp, Zeile 4, Spalte 13: rechte Seite erwartet, gefunden: '='"},
+      {"Bounds\n x <= 2,5\n",
+       "f.lp, Zeile 5, Spalte 7: Komma in der Zahl '2,5': Dezimaltrennzeichen ist der Punkt"},
+      {"Bounds\n x >= - -1\n", "f.lp, Zeile 5, Spalte 7: Zahl erwartet, gefunden: '-'"},
+  };
+  for (const TRefusal& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_THROW_MSG(ReadLpText(head + c.text + "End\n", "f.lp"), EGeneralReadError, c.message);
+  }
+  // What stays as it was: a coefficient glued to its variable, constants on the left, a range.
+  const TGeneralProblem p = ReadLpText(
+      head + " c1: 2x + 3.5y + 1 <= 4\n c2: -1 <= x - y <= 1.5e0\n c3: x + y >= -2\nEnd\n", "f.lp");
+  ASSERT_EQ(p.rows.size(), 3u);
+  EXPECT_EQ(p.rows[0].terms[0].second, 2);
+  EXPECT_EQ(p.rows[0].terms[1].second, Q("7/2"));
+  EXPECT_EQ(p.rows[0].upper, 3);
+  EXPECT_EQ(p.rows[1].kind, TRowKind::Range);
+  EXPECT_EQ(p.rows[1].upper, Q("3/2"));
+  EXPECT_EQ(p.rows[2].lower, -2);
+}
+
+// What glpsol writes (GLPK 5.0, "glpsol --cpxlp e.lp --wfreemps e.mps" and "--wmps"): an empty
+// column as "z r0 0 $ empty column", the rest of the line after a '$' in field 5 a comment.
+TEST(MpsReader, ReadsWhatGlpsolWrites) {
+  const char* const freeMps = R"(* Problem:
+* Class:      LP
+* Rows:       2
+* Columns:    3
+* Non-zeros:  4
+* Format:     Free MPS
+*
+NAME
+ROWS
+ N R0000000
+ L r0
+ L r1
+COLUMNS
+ x R0000000 3 r0 1
+ x r1 1
+ y R0000000 2 r0 1
+ y r1 3
+ z r0 0 $ empty column
+RHS
+ RHS1 r0 4 r1 6
+BOUNDS
+ UP BND1 x 3
+ENDATA
+)";
+  const char* const fixedMps = R"(* Format:     Fixed MPS
+NAME
+ROWS
+ N  R0000000
+ L  r0
+ L  r1
+COLUMNS
+    x         R0000000             3   r0                   1
+    x         r1                   1
+    y         R0000000             2   r0                   1
+    y         r1                   3
+    z         r0                   0   $ empty column
+RHS
+    RHS1      r0                   4   r1                   6
+BOUNDS
+ UP BND1      x                    3
+ENDATA
+)";
+  for (const char* text : {freeMps, fixedMps}) {
+    const TGeneralProblem p = ReadMpsText(text, "e.mps");
+    ASSERT_EQ(p.variables.size(), 3u);
+    EXPECT_EQ(p.variables[2].name, "z");
+    EXPECT_EQ(p.variables[2].cost, 0);
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(p.rows[0].terms.size(), 2u);  // x and y; z's 0 adds no term
+    EXPECT_EQ(p.rows[1].upper, 6);
+    EXPECT_EQ(p.variables[0].upper, 3);
+  }
+  // A '$' in field 3 or 5 of ROWS, COLUMNS, RHS and BOUNDS lines: the same rule.
+  const TGeneralProblem p = ReadMpsText(
+      "ROWS\n N z\n L c $ limit\nCOLUMNS\n y c 2 $ z 1\nRHS\n R c 4 $ z 9\n"
+      "BOUNDS\n UP B y 1 $ bound\nENDATA\n",
+      "d.mps");
+  ASSERT_EQ(p.variables.size(), 1u);
+  EXPECT_EQ(p.variables[0].cost, 0);
+  EXPECT_EQ(p.variables[0].upper, 1);
+  EXPECT_EQ(p.rows[0].upper, 4);
+  EXPECT_EQ(p.objectiveConstant, 0);
 }
 
 TEST(GeneralReaders, NumbersAreTheExactValuesOfTheirText) {

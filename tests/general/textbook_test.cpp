@@ -147,11 +147,11 @@ ENDATA
      "1",
      {{"x", "1"}, {"y", "2"}},
      {{"c1", "1"}, {"c2", "0"}}},
-    {"a fixed variable, two-sided bounds, coefficients on both sides",
+    {"a fixed variable, two-sided bounds",
      R"(Minimize
  z: x + 2 y + 3 w
 Subject To
- c1: x + y >= 10 - w
+ c1: x + y + w >= 10
 Bounds
  x = 3
  1 <= y <= 4

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,7 +171,10 @@ TEST(ReadProblemFileTest, MalformedNumberEndsTheReadAndClosesTheFile) {
       {"real as a count", "2.0 3\n", 1, 1, "2.0"},
       {"word in the place of a cost", "1 1\n1 1\nx\n", 3, 1, "x"},
       {"after CR LF line ends and a tab", "1 2\r\n1 2 3\r\n\t4 -y\r\n", 3, 4, "-y"},
-      {"second part of a long real", "1 1\n" + std::string(64, '1') + "x 1\n", 2, 65, "x"},
+      {"long token, malformed at its end", "1 1\n" + std::string(64, '1') + "x 1\n", 2, 1,
+       std::string(64, '1') + "x"},
+      {"decimal comma after 100 digits", "1 1\n7 " + std::string(100, '2') + ",5\n", 2, 3,
+       std::string(100, '2') + ",5"},
       {"bytes that are no text", "1 1\n1 \xfc\xff\n", 2, 3, "\xfc\xff"},
       {"far down the file", farDown, 70003, 8, "3;"},
   };
@@ -303,7 +307,10 @@ TEST(ReadIntegerTest, ConvertsTokens) {
       {"$80000000", -2147483647L - 1},
       {"$FFFFFFFF", -1},
       {"$00000000FFFFFFFF", -1},
-      {"00000000000000000000000000000042", 42},  // 32 characters: one token
+      {"00000000000000000000000000000042", 42},
+      // Leading zeros of any number: one token however long.
+      {"-0000000000000000000000000000000000000000000000000000000000000000000000000042", -42},
+      {"$0000000000000000000000000000000000000000FFFFFFFF", -1},
   };
   TTempDir dir;
   for (const Row& row : rows) {
@@ -322,9 +329,13 @@ TEST(ReadIntegerTest, RefusesMalformedTokens) {
                                 "1.0",        "1e3",         "0b1",        "$-1",
                                 "1-",         "\xB9"};
   TTempDir dir;
-  for (const char* token : tokens) {
+  std::vector<std::string> all(std::begin(tokens), std::end(tokens));
+  // Long ones, taken whole: no part of them reads as a number of its own.
+  all.insert(all.end(),
+             {std::string(40, '0') + "1a", std::string(33, '1'), "1" + std::string(40, '0')});
+  for (const std::string& token : all) {
     SCOPED_TRACE(token);
-    WriteBytes(dir.File("t.txt"), std::string(token) + " 5");
+    WriteBytes(dir.File("t.txt"), token + " 5");
     TTextFileReader file(dir.File("t.txt"));
     EXPECT_THROW_MSG(ReadInteger(file), EInOutError, Malformed);
   }
@@ -379,20 +390,26 @@ TEST(ReadRealTest, ConvertsTokensCorrectlyRounded) {
 // fast range (19 and 20 digits, 10^27 and 10^28, leading zeros, trailing zeros) as inside it.
 TEST(ReadRealTest, AgreesWithTheCLibraryInsideAndBeyondTheExactRange) {
   std::mt19937_64 gen(20261217);
-  std::vector<std::string> tokens = {"9999999999999999999",
-                                     "99999999999999999999",
-                                     "1e27",
-                                     "1e28",
-                                     "1e-27",
-                                     "1e-28",
-                                     "0.000000000000000000000000001",
-                                     "12345678901234567890e-20",
-                                     "1.06",
-                                     "-0.0000123",
-                                     "18446744073709551615",
-                                     "9223372036854775809e-27",
-                                     "4.9000000000000000000",
-                                     "7e+27"};
+  std::vector<std::string> tokens = {
+      "9999999999999999999", "99999999999999999999", "1e27", "1e28", "1e-27", "1e-28",
+      "0.000000000000000000000000001", "12345678901234567890e-20", "1.06", "-0.0000123",
+      "18446744073709551615", "9223372036854775809e-27", "4.9000000000000000000", "7e+27",
+      // Longer than any fixed token size: rounded once from all
+      // digits, the last ones deciding a tie.
+      "18446744073709551617" + std::string(100, '0'),
+      "1844674407370955161" + std::string(100, '0') + "1e-100",
+      "1844674407370955162" + std::string(100, '0') + "e-100", std::string(70, '1'),
+      "0." + std::string(4950, '0') + "1234567", std::string(4932, '9') + ".5",
+      "1" + std::string(300, '0') + "e-300", "0." + std::string(100, '0') + "1e4934"};
+  for (int k = 0; k < 300; ++k) {
+    // 20 to 400 digits around the point, with an exponent that keeps the value in range.
+    std::string digits;
+    for (std::size_t d = 20 + gen() % 381; d > 0; --d)
+      digits.push_back(static_cast<char>('0' + gen() % 10));
+    const std::size_t point = gen() % (digits.size() + 1);
+    tokens.push_back(digits.substr(0, point) + "." + digits.substr(point) + "e" +
+                     std::to_string(static_cast<int>(gen() % 9001) - 4500));
+  }
   for (int k = 0; k < 3000; ++k) {
     std::string digits = std::to_string(gen() % 10000000000000000000ULL);
     digits.resize(1 + gen() % digits.size());
@@ -419,10 +436,16 @@ TEST(ReadRealTest, RefusesMalformedTokens) {
       "1e",        "1E+", "1e-x", "1,5",   "1.2.3", "..",     "+",       "-",
       "--1",       "+-1", "1x",   "E",     "e+",    "1e5000", "-1e5000", "1e99999999999999999999",
       "1.19e4932", "nan", "inf",  "0x1p3", "1e3.5", "5\xA0",  "1d3"};
+  std::vector<std::string> all(std::begin(tokens), std::end(tokens));
+  // Long ones, taken whole: the fault may stand anywhere in them, and a long mantissa does not
+  // bring a value beyond the 80-bit range back into it.
+  all.insert(all.end(), {std::string(64, '1') + ",5", std::string(300, '9') + "e4700",
+                         "0." + std::string(100, '0') + "1e5035", std::string(70, '1') + "e",
+                         std::string(5000, '1') + ".1.1"});
   TTempDir dir;
-  for (const char* token : tokens) {
-    SCOPED_TRACE(token);
-    WriteBytes(dir.File("t.txt"), std::string(token) + " 5");
+  for (const std::string& token : all) {
+    SCOPED_TRACE(token.substr(0, 80));
+    WriteBytes(dir.File("t.txt"), token + " 5");
     TTextFileReader file(dir.File("t.txt"));
     EXPECT_THROW_MSG(ReadReal(file), EInOutError, Malformed);
   }
@@ -448,13 +471,11 @@ TEST(ReadRealTest, ConversionLeavesTheFloatingPointFlagsAsFound) {
 TEST(ReadPrimitivesTest, TokensSeparatorsAndLineEnds) {
   TTempDir dir;
   const std::string seventy(70, '1');
-  // 70 digits are a token of 64 followed by one of 6; 33 integer characters are 32 and 1.
+  // 70 digits are one token, and so are 33 integer characters.
   WriteBytes(dir.File("t.txt"), seventy + "\n" + std::string(32, '0') + "7\x01" + "8\x7f" +
                                     " 9 rest\r\nnext\r\n\n\r" + "5\x1a" + "6\n");
   TTextFileReader file(dir.File("t.txt"));
-  EXPECT_EQ(ReadReal(file), 1111111111111111111111111111111111111111111111111111111111111111.0L);
-  EXPECT_EQ(ReadReal(file), 111111);
-  EXPECT_EQ(ReadInteger(file), 0);
+  EXPECT_EQ(ReadReal(file), std::strtold(seventy.c_str(), nullptr));
   EXPECT_EQ(ReadInteger(file), 7);  // byte 1 is a separator
   // Byte 127 is a token character, so "8\x7f" is one malformed token.
   EXPECT_THROW_MSG(ReadInteger(file), EInOutError, Malformed);
@@ -471,6 +492,21 @@ TEST(ReadPrimitivesTest, TokensSeparatorsAndLineEnds) {
   SkipLine(file);
   EXPECT_EQ(file.Peek(), TTextFileReader::EndOfFile);
   file.Close();
+}
+
+// The file is read 64 KiB at a time: a token that crosses the end of a buffer, or spans
+// several, is still one token, and the place of the next one is counted on.
+TEST(ReadRealTest, TokensAcrossBuffersAreWhole) {
+  TTempDir dir;
+  const std::string crossing = "12345678901234567891";
+  const std::string spanning = "1." + std::string(150000, '0') + "1e-3";
+  WriteBytes(dir.File("t.txt"), std::string(65530, ' ') + crossing + "\n" + spanning + " 7\n");
+  TTextFileReader file(dir.File("t.txt"));
+  EXPECT_TRUE(SameReal(ReadReal(file), std::strtold(crossing.c_str(), nullptr)));
+  EXPECT_TRUE(SameReal(ReadReal(file), 0.001L));
+  EXPECT_EQ(file.Line(), 2);
+  EXPECT_EQ(file.Column(), static_cast<long>(spanning.size()) + 1);
+  EXPECT_EQ(ReadReal(file), 7);
 }
 
 TEST(ReadRealTest, IgnoresTheProcessLocale) {
