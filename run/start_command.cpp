@@ -14,8 +14,8 @@
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
 #include "run/exact_access.h"
+#include "solver/acceptance.h"
 #include "solver/simplex_solver.h"
-#include "solver/tolerances.h"
 #include "solver/workspace.h"
 
 namespace {

@@ -37,9 +37,6 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
     unbounded = !bounded;
     trace.accepted = bounded && acceptance.Optimum(A, m, bWork, c, basisList, nonbasisList, xB, z,
                                                    trace.valuesHold);
-    // An equation dropped as redundant claims an exact dependence of the rows, which rounding
-    // cannot prove any more than emptiness: such an optimum is decided exactly as well.
-    if (trace.droppedCount > 0) trace.accepted = false;
   }
   panel.AddLine("Simplex beendet !");
 }

@@ -31,13 +31,15 @@ struct TSolveTrace {
   // The smallest-index rule took over a call: at a repeated state ("Zyklus erkannt") or after
   // 10000 iterations ("Kein Ende nach 10000 Iterationen").
   bool cycling = false;
-  // The acceptance test passed the outcome (acceptance.h); when false, the outcome is in doubt
-  // and only the exact solver can decide it.
+  // The acceptance test proved the optimum by enclosure, its listed values included
+  // (acceptance.h); when false, the outcome is in doubt and only the exact solver can decide it.
   bool accepted = false;
-  // The listed values of an optimum hold (AccurateResidual), whatever the prices say.
+  // The listed values of an optimum hold by the listing's rule (acceptance.h), whatever the
+  // proof says.
   bool valuesHold = false;
-  // Who decided the reported outcome: the float run (the acceptance test passed), or the exact
-  // solver, confirming the float outcome or correcting it (set by the Start command).
+  // Who decided the reported outcome: the float run, proven by enclosure (the acceptance test
+  // passed), or the exact solver, confirming the float outcome or correcting it (set by the
+  // Start command).
   enum class TDecidedBy : std::uint8_t { Float, ExactConfirmed, ExactCorrected };
   TDecidedBy decidedBy = TDecidedBy::Float;
 };
