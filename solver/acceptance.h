@@ -11,14 +11,15 @@
 // can an optimum reached after phase 1 dropped an equation as redundant: the drop claims an
 // exact dependence of the rows, which an enclosure cannot prove.
 //
-// The proof. B is the basis's columns of A as read, R an approximate inverse (the fresh
-// inversion of the basis, with phase 1's row signs undone), x~ the listed values, y~ = R^T cB.
-// With upward rounding (a lower bound as the negated upper bound of the negated terms) it
-// bounds, entry by entry, |I - R B|, the residuals b - B x~ and cB - B^T y~, and the reduced
-// costs c_j - A_j^T y~. When every row sum (alpha) and every column sum (beta) of |I - R B|
-// stays below 1, B is regular and
-//   |x* - x~|_k <= (|R| |b - B x~|)_k + (row sum k) ||R (b - B x~)||/(1 - alpha),
-//   |y* - y~|_l <= (|R|^T |cB - B^T y~|)_l + (column sum l) ||R^T (cB - B^T y~)||/(1 - beta),
+// The proof. B is the basis's columns of A as read, R an approximate inverse (the iterations'
+// inverse, with phase 1's row signs undone), x~ the listed values, y~ = R^T cB. With upward
+// rounding (a lower bound as the negated upper bound of the negated terms) it bounds the row
+// sums and the column sums of |I - R B| (one product rounded upward and the a-priori bound of
+// its rounding), the residuals r = b - B x~ and s = cB - B^T y~, and the reduced costs
+// c_j - A_j^T y~. When every row sum (alpha) and every column sum (beta) of |I - R B| stays
+// below 1, B is regular and
+//   |x* - x~|_k <= (|R| |r|)_k + (row sum k) || |R| |r| || / (1 - alpha),
+//   |y* - y~|  <= |R|^T (|s| + (column sums) ||s|| / (1 - beta)),
 // and the reduced costs of y* lie within sum_l |A_lj| |y* - y~|_l of those of y~. The optimum
 // passes when every basic value's enclosure lies above 0 and every nonbasic reduced cost's
 // enclosure lies above 0, or is the single point 0 (a value or price that is structurally
@@ -30,6 +31,7 @@
 // The rule of that choice (the listing's slack constants in acceptance.cpp) decides which
 // rounding of the basis's values is listed, never a pass: the proof judges the values listed.
 
+#include <functional>
 #include <vector>
 
 #include "solver/workspace.h"
@@ -46,12 +48,13 @@ class TAcceptanceTest {
   TAcceptanceTest(const TMatrix& A, TCount m, TCount n, const TRowVector& b);
 
   // The optimum that phase 2 reached at basisList on the system A, m, b as phase 1 left it
-  // (rows negated where b as read is negative, equations dropped): true when it is proven.
-  // xB and z are the listed values; they are settled (SettleValues) whatever the proof says,
-  // and valuesHold tells whether they hold.
+  // (rows negated where b as read is negative, equations dropped), Binv the iterations' inverse
+  // of its basis: true when it is proven. xB and z are the listed values; they are settled
+  // (SettleValues) whatever the proof says, and valuesHold tells whether they hold (not when
+  // the proof fails and a fresh inversion of the basis skips a pivot).
   bool Optimum(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
-               const TIndexList& basisList, const TIndexList& nonbasisList, TRowVector& xB,
-               TReal& z, bool& valuesHold) const;
+               const TIndexList& basisList, const TIndexList& nonbasisList, const TInverse& Binv,
+               TRowVector& xB, TReal& z, bool& valuesHold) const;
 
  private:
   // The listing's rule for values below, for x_j = value(k) at j = column(k), k = 1..count, and
@@ -68,15 +71,17 @@ class TAcceptanceTest {
   // The values of the basis to list (into xB, z = cB.xB): the listed ones when they are sound,
   // else fresh ones refined up to three times until sound, else solved on every equation as
   // read; values sound but not accurate give way to values solved on every equation when those
-  // are accurate. False when none hold.
+  // are accurate. False when none hold. freshInverse gives the fresh inverse of the basis (on
+  // the system as phase 1 left it), nullptr when its inversion skips a pivot.
   bool SettleValues(const TMatrix& A, TCount m, const TRowVector& b, const TColVector& c,
-                    const TIndexList& basisList, const TInverse& fresh, TRowVector& xB,
+                    const TIndexList& basisList,
+                    const std::function<const TInverse*()>& freshInverse, TRowVector& xB,
                     TReal& z) const;
   // The proof above for the basis basisList of the problem as read (m == m_ equations, every
-  // basic column a problem column), with fresh the inverse of the system as phase 1 left it
-  // (rows negated where b differs from b as read), for the listed xB and z.
+  // basic column a problem column), with Binv an approximate inverse of the system as phase 1
+  // left it (rows negated where b differs from b as read), for the listed xB and z.
   bool Proves(const TRowVector& b, const TColVector& c, const TIndexList& basisList,
-              const TIndexList& nonbasisList, const TInverse& fresh, const TRowVector& xB,
+              const TIndexList& nonbasisList, const TInverse& Binv, const TRowVector& xB,
               TReal z) const;
 
   TCount m_;

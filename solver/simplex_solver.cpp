@@ -35,8 +35,8 @@ void SolveTwoPhaseTraced(TMatrix& A, TCount& m, TCount n, const TRowVector& b, c
     trace.phase2Exchanges = tally.exchanges;
     trace.cycling = trace.cycling || tally.cycling;
     unbounded = !bounded;
-    trace.accepted = bounded && acceptance.Optimum(A, m, bWork, c, basisList, nonbasisList, xB, z,
-                                                   trace.valuesHold);
+    trace.accepted = bounded && acceptance.Optimum(A, m, bWork, c, basisList, nonbasisList, Binv,
+                                                   xB, z, trace.valuesHold);
   }
   panel.AddLine("Simplex beendet !");
 }

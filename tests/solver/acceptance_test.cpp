@@ -31,8 +31,10 @@ struct TOptimumCase {
 
   bool Judge() {
     const TAcceptanceTest test(A, m, n, b);
+    TInverse Binv;
+    InvertBasis(A, m, basisList, Binv);
     ClearFpFlags();
-    const bool pass = test.Optimum(A, m, b, c, basisList, nonbasisList, xB, z, valuesHold);
+    const bool pass = test.Optimum(A, m, b, c, basisList, nonbasisList, Binv, xB, z, valuesHold);
     EXPECT_NO_THROW(CheckFp()) << "the test leaves the flags as it found them";
     return pass;
   }
@@ -126,7 +128,10 @@ TEST(AcceptOptimumTest, ChecksEquationsThatPhase1Dropped) {
   TReal z = 0;
   bool valuesHold = true;
   ClearFpFlags();
-  EXPECT_FALSE(test.Optimum(reduced, 1, bReduced, c, basisList, nonbasisList, xB, z, valuesHold));
+  TInverse Binv;
+  Binv(1, 1) = 1E-11L;
+  EXPECT_FALSE(
+      test.Optimum(reduced, 1, bReduced, c, basisList, nonbasisList, Binv, xB, z, valuesHold));
   EXPECT_FALSE(valuesHold);
 }
 
@@ -263,8 +268,11 @@ TEST(AcceptOptimumTest, JudgesTheProblemAsReadAfterPhase1NegatedARow) {
   xB(1) = 2;
   TReal z = 2;
   bool valuesHold = false;
+  TInverse Binv;
+  Binv(1, 1) = 1;
   ClearFpFlags();
-  EXPECT_TRUE(test.Optimum(negated, 1, bNegated, c, basisList, nonbasisList, xB, z, valuesHold));
+  EXPECT_TRUE(
+      test.Optimum(negated, 1, bNegated, c, basisList, nonbasisList, Binv, xB, z, valuesHold));
 }
 
 // An optimum after phase 1 dropped an equation as redundant is never passed, though its values
