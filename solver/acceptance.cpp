@@ -253,12 +253,15 @@ class TUpwardRounding {
 // position k at l * m + k), its approximate inverse R (position k, row l at k * m + l), the
 // problem's rows as read (l * n + j), b, the costs, the listed values xB and z, the nonbasic
 // columns.
+constexpr std::size_t Square = static_cast<std::size_t>(MaxRows) * MaxRows;
+using TSquare = std::array<TReal, Square>;
+
 struct TProofData {
   int m;
   int n;
   int K;  // nonbasic columns
-  std::array<TReal, MaxRows * MaxRows> B;
-  std::array<TReal, MaxRows * MaxRows> R;
+  TSquare B;
+  TSquare R;
   const std::vector<TReal>* rows;
   std::array<TReal, MaxRows> b;
   std::array<TReal, MaxCols> c;   // c_j, j = 0..n-1
@@ -280,8 +283,7 @@ TReal LowerDifference(TReal a, TReal b) { return -(b - a); }
 // (entry (e, k) of M at at(e, k), e = equation, k = position): an equation with rhs 0 whose
 // nonzero entries, but one, stand at positions already known to be 0 makes that one 0 as well.
 template <typename TAt>
-TRowFlags StructuralZeros(int m, const std::array<TReal, MaxRows * MaxRows>& M,
-                          const TRowArray& rhs, TAt at) {
+TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at) {
   TRowFlags zero{};
   TRowFlags used{};
   for (bool found = true; found;) {
@@ -420,7 +422,7 @@ TRowFlags StructuralZeros(int m, const std::array<TReal, MaxRows * MaxRows>& M,
   const TReal underflow =
       static_cast<TReal>(m * (m + 1)) * std::numeric_limits<TReal>::denorm_min();
   // The nonzero entries of each row of B, for a product that costs what B's nonzeros cost.
-  std::array<int, MaxRows * MaxRows> nzColumn;  // filled up to nzStart[m]
+  std::array<int, Square> nzColumn;  // filled up to nzStart[m]
   std::array<int, MaxRows + 1> nzStart;
   nzStart[0] = 0;
   for (int l = 0; l < m; ++l) {
