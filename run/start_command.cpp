@@ -16,8 +16,8 @@
 #include "platform/zeroed_storage.h"
 #include "run/exact_access.h"
 #include "run/run_record.h"
+#include "solver/acceptance.h"
 #include "solver/simplex_solver.h"
-#include "solver/tolerances.h"
 #include "solver/workspace.h"
 
 namespace {

@@ -40,11 +40,9 @@ void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel) {
     ws.unbounded = !bounded;
     ws.xB = s.xB;
     ws.z = s.z;
-    trace.accepted = bounded && acceptance.Optimum(ws.A, ws.m, s.b, ws.c, ws.basisList,
-                                                   ws.nonbasisList, ws.xB, ws.z, trace.valuesHold);
-    // An equation dropped as redundant claims an exact dependence of the rows, which rounding
-    // cannot prove any more than emptiness: such an optimum is decided exactly as well.
-    if (trace.droppedCount > 0) trace.accepted = false;
+    trace.accepted =
+        bounded && acceptance.Optimum(ws.A, ws.m, s.b, ws.c, ws.basisList, ws.nonbasisList, s.Binv,
+                                      ws.xB, ws.z, trace.valuesHold);
   }
   panel.AddLine("Simplex beendet !");
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Every parameter of the float run, each with its contract. Eps (workspace.h) is the absolute
 // floor; the rules below add a scale taken from the data, so that prices, quantities and budgets
-// in the thousands to millions are judged like small integers. The iterations use the first
-// group; the acceptance test (acceptance.h) the second, and a run it does not pass is decided in
-// exact arithmetic, so its constants decide only how often that happens, never an answer.
+// in the thousands to millions are judged like small integers. They steer the iterations only:
+// the acceptance test (acceptance.h) proves an outcome without any of them, and a run it does not
+// pass is decided in exact arithmetic.
 
 #include <cmath>
 
@@ -83,36 +83,5 @@ inline bool BeyondCancellation(TReal value, TReal termMagnitudes) {
 }
 
 // Steps of iterative refinement that fresh values may take (phase 1's residue, the listed
-// values of the acceptance test).
+// values of an optimum).
 inline constexpr int RefinementSteps = 3;
-
-// --- The acceptance test --------------------------------------------------------------------
-
-// A listed value (or a component of a ray) counts as >= 0 down to -NegativeSlack * max |x|.
-inline constexpr TReal NegativeSlack = 1E-12L;
-
-// Values are sound when row i of the problem as read misses b_i by at most ResidualSlack times
-// |b_i| + sum_j |A_ij x_j| (or the noise floor below); the listing starts from sound values ...
-inline constexpr TReal ResidualSlack = 1E-9L;
-
-// ... and the acceptance test passes them only at AccurateResidual in its place.
-inline constexpr TReal AccurateResidual = 1E-12L;
-
-// The noise floor of a row whose terms are all of noise size (b_i = 0 at a degenerate vertex):
-// RoundingResidual * max_j |A_ij| * max |x|, but never above ResidualSlack.
-inline constexpr TReal RoundingResidual = 1E-14L;
-
-// The basis's own values, fresh and refined once, miss every equation as read by no more than
-// this fraction of its terms and of the sizes of the terms that make up its values
-// (WithinOwnRounding): about two thousand units of 80-bit rounding, so that two rows parallel to
-// within 1E-14 are told apart.
-inline constexpr TReal OwnRounding = 1E-16L;
-
-// An optimum that the exact solver confirms keeps its listed values while each value and the
-// objective lie within ListedAccuracy * |exact| of the exact ones, nine digits (an objective of
-// exactly 0 within that fraction of sum |c_j x_j|); otherwise the exact values are listed.
-inline constexpr TReal ListedAccuracy = 1E-9L;
-
-// A price (reduced cost, or a Farkas product pi.A_j) has its sign only when it stands out of
-// the rounding of its terms by this fraction of their magnitudes; one within it is a doubt.
-inline constexpr TReal PriceResolution = 1E-12L;

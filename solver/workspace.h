@@ -35,10 +35,11 @@ struct TSolveTrace {
   // singular at Eps): the iterations went on with the inverse as formed, and the outcome's own
   // fresh inversion in the acceptance test decides whether it passes.
   std::int32_t incompleteInversions = 0;
-  // The acceptance test passed the outcome (acceptance.h); when false, the outcome is in doubt
-  // and only the exact solver can decide it.
+  // The acceptance test proved the optimum by enclosure, its listed values included
+  // (acceptance.h); when false, the outcome is in doubt and only the exact solver can decide it.
   bool accepted = false;
-  // The listed values of an optimum hold (AccurateResidual), whatever the prices say.
+  // The listed values of an optimum hold by the listing's rule (acceptance.h), whatever the
+  // proof says.
   bool valuesHold = false;
 };
 

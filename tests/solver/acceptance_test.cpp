@@ -1,9 +1,11 @@
-// The acceptance test: what it passes is right; whatever it cannot resolve is a doubt.
+// The acceptance test: what it passes is proven, its listed values to nine digits; whatever it
+// cannot prove is a doubt.
 
 #include "solver/acceptance.h"
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ struct TOptimumCase {
 
   bool Judge() {
     const TAcceptanceTest test(A, m, n, b);
+    TInverse Binv;
+    InvertBasis(A, m, basisList, Binv);
     ClearFpFlags();
-    const bool pass = test.Optimum(A, m, b, c, basisList, nonbasisList, xB, z, valuesHold);
+    const bool pass = test.Optimum(A, m, b, c, basisList, nonbasisList, Binv, xB, z, valuesHold);
     EXPECT_NO_THROW(CheckFp()) << "the test leaves the flags as it found them";
     return pass;
   }
@@ -56,6 +60,7 @@ TOptimumCase TwoRows(TReal x1, TReal x2, TReal delta) {
   run.nonbasisList(1) = 3;
   run.xB(1) = x1;
   run.xB(2) = x2;
+  run.z = x1;  // cB.xB
   return run;
 }
 
@@ -72,7 +77,7 @@ void PrintTo(const TRuleCase& row, std::ostream* os) { *os << row.name; }
 
 class AcceptOptimumTest : public ::testing::TestWithParam<TRuleCase> {};
 
-TEST_P(AcceptOptimumTest, PassesOnlyValuesThatHoldAndPricesBeyondRounding) {
+TEST_P(AcceptOptimumTest, PassesOnlyValuesAndPricesItsEnclosuresProve) {
   TOptimumCase run = TwoRows(GetParam().x1, GetParam().x2, GetParam().delta);
   EXPECT_EQ(run.Judge(), GetParam().pass);
 }
@@ -84,9 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TRuleCase{"refined", Exact*(1 + 1E-9L), Exact, 1, true},
                       // Far off: fresh values replace them.
                       TRuleCase{"fresh", 1, 1, 1, true},
-                      // A reduced cost of 1E-6 is real; one of 0, or of -1E-13 (above -Eps), is a
-                      // doubt: its sign is not resolved, or the basis is not optimal.
+                      // A reduced cost of 1E-6 or 1E-15 is proven; one of 0 (inexact multipliers),
+                      // or of -1E-13 (above -Eps), is a doubt: its sign is not proven, or the
+                      // basis is not optimal.
                       TRuleCase{"small_positive_price", Exact, Exact, 1E-6L, true},
+                      TRuleCase{"tiny_positive_price", Exact, Exact, 1E-15L, true},
                       TRuleCase{"zero_price", Exact, Exact, 0, false},
                       TRuleCase{"negative_price_above_minus_eps", Exact, Exact, -1E-13L, false}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -121,7 +128,10 @@ TEST(AcceptOptimumTest, ChecksEquationsThatPhase1Dropped) {
   TReal z = 0;
   bool valuesHold = true;
   ClearFpFlags();
-  EXPECT_FALSE(test.Optimum(reduced, 1, bReduced, c, basisList, nonbasisList, xB, z, valuesHold));
+  TInverse Binv;
+  Binv(1, 1) = 1E-11L;
+  EXPECT_FALSE(
+      test.Optimum(reduced, 1, bReduced, c, basisList, nonbasisList, Binv, xB, z, valuesHold));
   EXPECT_FALSE(valuesHold);
 }
 
@@ -173,6 +183,125 @@ TEST(AcceptOptimumTest, PassesOnlyValuesWhoseSignTheirOwnRoundingResolves) {
     run.xB(2) = row.x2;
     EXPECT_EQ(run.Judge(), row.pass);
   }
+}
+
+// Listed values that hold by the listing's rule (residuals within 1E-12 of their scale) but lie
+// 1E-7 from the exact values of an ill-conditioned basis are not passed: the exact values are
+// listed in their place. x1 + x2 = 2, x1 + (1 + 1E-6) x2 = 2 + 1E-6 (x = (1, 1)), column 3 with a
+// reduced cost of 1.
+TEST(AcceptOptimumTest, PassesOnlyListedValuesProvenToNineDigits) {
+  for (const TReal offset : {0.0L, 1E-13L, 1E-7L}) {
+    SCOPED_TRACE(static_cast<double>(offset));
+    TOptimumCase run;
+    run.m = 2;
+    run.n = 3;
+    run.A(1, 1) = 1;
+    run.A(1, 2) = 1;
+    run.A(2, 1) = 1;
+    run.A(2, 2) = 1 + 1E-6L;
+    run.b(1) = 2;
+    run.b(2) = 2 + 1E-6L;
+    run.c(3) = 1;
+    run.basisList(1) = 1;
+    run.basisList(2) = 2;
+    run.nonbasisList(1) = 3;
+    run.xB(1) = 1 + offset;
+    run.xB(2) = 1 - offset;
+    EXPECT_EQ(run.Judge(), offset < 1E-9L);
+    EXPECT_TRUE(run.valuesHold);
+    EXPECT_EQ(run.xB(1), 1 + offset) << "the listing keeps the values that hold";
+  }
+}
+
+// A value or price that is exactly 0 by structure is proven: the enclosure of a basis that its
+// approximate inverse inverts exactly, with exact residuals, is the point itself. Basis {1, 2} of
+// x1 + x3 = 1, x2 + x3 = 0 (x2 = 0, degenerate), column 3 priced `c3`, column 4 empty and free.
+TEST(AcceptOptimumTest, PassesValuesAndPricesThatAreExactlyZero) {
+  struct Row {
+    const char* name;
+    TReal c3;
+    bool pass;
+  };
+  for (const Row& row : {Row{"degenerate_value", 1, true}, Row{"zero_price", 0, true},
+                         Row{"negative_price", -1, false}}) {
+    SCOPED_TRACE(row.name);
+    TOptimumCase run;
+    run.m = 2;
+    run.n = 4;
+    run.A(1, 1) = 1;
+    run.A(2, 2) = 1;
+    run.A(1, 3) = 1;
+    run.A(2, 3) = 1;
+    run.b(1) = 1;
+    run.c(3) = row.c3;
+    run.basisList(1) = 1;
+    run.basisList(2) = 2;
+    run.nonbasisList(1) = 3;
+    run.nonbasisList(2) = 4;
+    run.xB(1) = 1;
+    EXPECT_EQ(run.Judge(), row.pass);
+  }
+}
+
+// A row that phase 1 negated (b < 0 as read) is undone in the proof: the optimum of -x1 - x2 = -2
+// at x1 = 2 passes.
+TEST(AcceptOptimumTest, JudgesTheProblemAsReadAfterPhase1NegatedARow) {
+  TMatrix read;
+  read(1, 1) = -1;
+  read(1, 2) = -1;
+  TRowVector bRead;
+  bRead(1) = -2;
+  const TAcceptanceTest test(read, 1, 2, bRead);
+  TMatrix negated;
+  negated(1, 1) = 1;
+  negated(1, 2) = 1;
+  TRowVector bNegated;
+  bNegated(1) = 2;
+  TColVector c;
+  c(1) = 1;
+  c(2) = 3;
+  TIndexList basisList;
+  basisList(1) = 1;
+  TIndexList nonbasisList;
+  nonbasisList(1) = 2;
+  TRowVector xB;
+  xB(1) = 2;
+  TReal z = 2;
+  bool valuesHold = false;
+  TInverse Binv;
+  Binv(1, 1) = 1;
+  ClearFpFlags();
+  EXPECT_TRUE(
+      test.Optimum(negated, 1, bNegated, c, basisList, nonbasisList, Binv, xB, z, valuesHold));
+}
+
+// An optimum after phase 1 dropped an equation as redundant is never passed, though its values
+// hold: the drop claims an exact dependence that no enclosure proves.
+TEST(AcceptanceTest, NeverPassesAnOptimumAfterADroppedEquation) {
+  TProblem redundant(2, 3, {{1, 1, 1, 2}, {2, 2, 2, 4}}, {1, 2, 3});
+  Solve(redundant.w);
+  EXPECT_EQ(redundant.w.trace.droppedCount, 1);
+  EXPECT_FALSE(redundant.w.infeasible || redundant.w.unbounded);
+  EXPECT_TRUE(redundant.w.trace.valuesHold);
+  EXPECT_FALSE(redundant.w.trace.accepted);
+}
+
+// The proof's arithmetic rounds upward, its lower bounds from the negated terms: an inexact sum
+// is enclosed by two neighbouring reals, an exact one by the point, and the caller's rounding
+// mode is back afterwards.
+TEST(AcceptanceTest, EnclosesSumsUnderUpwardRounding) {
+  // third = 1/3 + 2^-65/3, so 3 * third (66 bits) - 1 = 2^-65: the bounds of the rounded
+  // product are neighbours near 1, at most 2^-63 apart.
+  const TReal third = 1.0L / 3;
+  const TSumBounds inexact = EncloseSumOfProducts({third, 1}, {3, -1}, 0);
+  EXPECT_LT(inexact.lower, inexact.upper);
+  EXPECT_LE(inexact.lower, 0x1p-65L);
+  EXPECT_GE(inexact.upper, 0x1p-65L);
+  EXPECT_LE(inexact.upper - inexact.lower, 0x1p-63L);
+  const TSumBounds exact = EncloseSumOfProducts({2, 0.5L}, {3, -4}, 1);
+  EXPECT_EQ(exact.lower, 5);
+  EXPECT_EQ(exact.upper, 5);
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 }
 
 // "Empty" and "unbounded" are never passed: they are decided exactly.
