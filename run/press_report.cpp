@@ -16,14 +16,12 @@ namespace {
 
 std::string FormatValue(long double value) { return FormatGeneral(value, "."); }
 
-TExactValue Value(const mpq_class& value) { return {value.get_str(), NearestLongDouble(value)}; }
-
 TReportRangeEnd EndOf(const TOriginalRangeEnd& end) {
   TReportRangeEnd text;
   if (!end.finite) return text;
   text.finite = true;
-  text.value = Value(end.value);
-  text.objective = Value(end.objective);
+  text.value = ExactValue(end.value);
+  text.objective = ExactValue(end.objective);
   text.name = ValidUtf8(end.name);
   return text;
 }
@@ -88,7 +86,7 @@ TReportRanging OriginalRangingOf(const TGeneralPress& press, const std::vector<i
     TReportRange& row = text.costs.emplace_back();
     row.name = ValidUtf8(problem.variables[j].name);
     row.basic = range.basic;
-    row.value = Value(range.value);
+    row.value = ExactValue(range.value);
     row.lower = EndOf(range.lower);
     row.upper = EndOf(range.upper);
   }
@@ -96,15 +94,15 @@ TReportRanging OriginalRangingOf(const TGeneralPress& press, const std::vector<i
     TReportRange& row = text.rhs.emplace_back();
     row.name = ValidUtf8(problem.rows[static_cast<std::size_t>(range.row)].name);
     row.limit = LimitName(range.limit);
-    row.value = Value(range.value);
-    row.dual = Value(range.dual);
+    row.value = ExactValue(range.value);
+    row.dual = ExactValue(range.dual);
     row.lower = EndOf(range.lower);
     row.upper = EndOf(range.upper);
     row.degenerate = range.degenerate;
     row.downFinite = range.downFinite;
-    if (range.downFinite) row.down = Value(range.down);
+    if (range.downFinite) row.down = ExactValue(range.down);
     row.upFinite = range.upFinite;
-    if (range.upFinite) row.up = Value(range.up);
+    if (range.upFinite) row.up = ExactValue(range.up);
   }
   return text;
 }

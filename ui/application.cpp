@@ -8,11 +8,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QObject>
+#include <QPointer>
 #include <QTranslator>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/run_pulse.h"
@@ -46,9 +50,68 @@ class ERunCancelled : public std::exception {
   const char* what() const noexcept override { return "Fenster geschlossen"; }
 };
 
+// The input of the user that comes in during a run: held back, and handed on in its order once
+// the run has ended. Qt's own way of holding input back (ExcludeUserInputEvents) counts the
+// window manager's close among the input and would hold it back too; this filter holds back only
+// the user's own input, so that a close from the window's frame is seen at the next pulse.
+class THeldInput final : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!event->spontaneous() || !IsInput(event->type())) return false;
+    held_.emplace_back(receiver, event->clone());
+    return true;
+  }
+  // Hands the held input on to its receivers that still exist.
+  void Release() {
+    std::vector<std::pair<QPointer<QObject>, QEvent*>> held;
+    held.swap(held_);
+    for (auto& [receiver, event] : held) {
+      if (receiver != nullptr) {
+        QCoreApplication::postEvent(receiver, event);
+      } else {
+        delete event;
+      }
+    }
+  }
+
+ private:
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::NativeGesture:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::vector<std::pair<QPointer<QObject>, QEvent*>> held_;
+};
+
+THeldInput& HeldInput() {
+  static THeldInput held;
+  return held;
+}
+
 // The pulse of a run in the window: the busy cursor from the run's first line on; then, every
-// PulsePeriod, the events that are not input (painting, a close of the window, timers) are
-// handled, while input waits until the run has ended.
+// PulsePeriod, the events that are not the user's input (painting, a close of the window, timers)
+// are handled, while input waits until the run has ended (THeldInput).
 void WindowPulse() {
   const auto now = std::chrono::steady_clock::now();
   if (busyCursorShown && now - lastPulse < PulsePeriod) {
@@ -60,7 +123,9 @@ void WindowPulse() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     busyCursorShown = true;
   }
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::instance()->installEventFilter(&HeldInput());
+  QCoreApplication::processEvents();
+  QCoreApplication::instance()->removeEventFilter(&HeldInput());
   if (handlerCancelled) {
     throw ERunCancelled();
   }
@@ -120,6 +185,7 @@ void RunEventHandler(QWidget* window, const std::function<void()>& handler) {
   }
   // The input that came in during the run is handled now, while a second start is still
   // dropped; a close of the window among it is honoured.
+  HeldInput().Release();
   QCoreApplication::processEvents();
   handlerRunning = false;
   if (error && !handlerCancelled) {
