@@ -44,6 +44,11 @@ bool HasWord(const std::string& text, const std::string& word) {
 void CollectKeys(const TJson& object, std::set<std::string>& keys) {
   for (const auto& [key, value] : object.items()) {
     keys.insert(key);
+    // The sensitivity analysis as written is keyed by the names in the file.
+    if (value.is_object() && (key == "costs" || key == "rhs")) {
+      for (const TJson& item : value) CollectKeys(item, keys);
+      continue;
+    }
     if (value.is_object() && key != "variables" && key != "rows" && key != "duals" &&
         key != "farkas" && key != "point" && key != "ray") {
       CollectKeys(value, keys);
