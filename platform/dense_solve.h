@@ -1,8 +1,8 @@
 #pragma once
 // One dense linear solve in long double for the places that need a float solution of a small
-// system (the float answer of a general file; candidates: the acceptance test's solve over every
-// equation, the report's picture geometry): Gaussian elimination with partial pivoting, the
-// first row of largest magnitude in the column taking the pivot, then back substitution.
+// system (the float answer of a general file, the acceptance test's solve over every equation):
+// Gaussian elimination with partial pivoting, the first row of largest magnitude in the column
+// taking the pivot, then back substitution.
 
 #include <cstddef>
 #include <vector>

@@ -32,12 +32,6 @@ struct TRunDecision {
   bool exactValuesListed = false;
 };
 
-// The answer mapped back to the problem as written (LP, MPS): filled by the press of such a
-// file; empty for the tool's own format.
-struct TOriginalRecord {
-  bool present = false;
-};
-
 struct TRunRecord {
   TRunDecision decision;
   // The exact answer: the judge's when it decided the run, else the one a writer asked for
@@ -45,5 +39,4 @@ struct TRunRecord {
   std::optional<TExactReply> exact;
   // The exact answer was asked with the sensitivity analysis (TExactRequest::ranging).
   bool exactRanged = false;
-  TOriginalRecord original;
 };

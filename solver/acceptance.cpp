@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dense_solve.h"
 #include "platform/errors.h"
 #include "platform/fp_check.h"
 #include "platform/zeroed_storage.h"
@@ -130,38 +131,21 @@ bool TAcceptanceTest::SolveOnAllEquations(TCount mBasis, const TIndexList& basis
   for (int k = 1; k <= cols; ++k) {
     if (basisList(k) < 1 || basisList(k) > n_) solved = false;
   }
-  // Solves G.x = rhs (rows x cols, least rows ignored after elimination) into x.
+  // Solves G.x = rhs (rows x cols, the rows left after elimination ignored) into x.
   const auto solve = [&](const std::vector<TReal>& rhs, std::vector<TReal>& x) {
-    const auto at = [cols](int i, int k) {
-      return static_cast<std::size_t>(i) * static_cast<std::size_t>(cols + 1) +
-             static_cast<std::size_t>(k);
-    };
-    std::vector<TReal> g(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols + 1));
+    std::vector<std::vector<TReal>> g(static_cast<std::size_t>(rows),
+                                      std::vector<TReal>(static_cast<std::size_t>(cols) + 1));
     for (int i = 0; i < rows; ++i) {
+      std::vector<TReal>& row = g[static_cast<std::size_t>(i)];
       for (int k = 0; k < cols; ++k) {
-        g[at(i, k)] = rows_[static_cast<std::size_t>(i * n_ + basisList(k + 1) - 1)];
+        row[static_cast<std::size_t>(k)] =
+            rows_[static_cast<std::size_t>(i * n_ + basisList(k + 1) - 1)];
       }
-      g[at(i, cols)] = rhs[static_cast<std::size_t>(i)];
+      row[static_cast<std::size_t>(cols)] = rhs[static_cast<std::size_t>(i)];
     }
-    for (int p = 0; p < cols; ++p) {
-      int best = p;
-      for (int i = p + 1; i < rows; ++i) {
-        if (std::fabs(g[at(i, p)]) > std::fabs(g[at(best, p)])) best = i;
-      }
-      if (g[at(best, p)] == 0) return false;
-      for (int k = 0; k <= cols; ++k) std::swap(g[at(p, k)], g[at(best, k)]);
-      for (int i = p + 1; i < rows; ++i) {
-        const TReal factor = g[at(i, p)] / g[at(p, p)];
-        if (factor == 0) continue;
-        for (int k = p; k <= cols; ++k) g[at(i, k)] = g[at(i, k)] - factor * g[at(p, k)];
-      }
-    }
-    x.assign(static_cast<std::size_t>(cols), 0);
-    for (int p = cols - 1; p >= 0; --p) {
-      TReal sum = g[at(p, cols)];
-      for (int k = p + 1; k < cols; ++k) sum = sum - g[at(p, k)] * x[static_cast<std::size_t>(k)];
-      x[static_cast<std::size_t>(p)] = sum / g[at(p, p)];
-    }
+    std::vector<std::vector<TReal>> solution;
+    if (!SolveDense(std::move(g), static_cast<std::size_t>(cols), solution)) return false;
+    x = std::move(solution[0]);
     return true;
   };
   std::vector<TReal> rhs(static_cast<std::size_t>(rows));
