@@ -6,8 +6,8 @@
 // the opposite sign), RANGES, BOUNDS (UP, LO, FX, FR, MI, PL; an UP bound below 0 on a column
 // whose lower bound was not given makes the lower bound minus infinity) and ENDATA. Lines
 // beginning with '*' are comments, and so is the rest of a line from a '$' that begins its
-// field 3 or 5 (glpsol marks an empty column so). Integer markers, BV/LI/UI/SC bounds and the sections of
-// quadratic or other problems are refused.
+// field 3 or 5 (glpsol marks an empty column so). Integer markers, BV/LI/UI/SC bounds and the
+// sections of quadratic or other problems are refused.
 
 #include <string>
 
