@@ -19,22 +19,24 @@ struct TReportRangeEnd {
                           // leaves (limits) the basis; empty: none
 };
 
-// The range of a cost or of a row's limit as written.
+// The range of a cost or of a row's limit as written. (The values first, the texts and flags
+// last, so that the struct carries little padding.)
 struct TReportRange {
+  TExactValue value;  // the cost or limit as written
+  TExactValue dual;   // a row: the rate of the objective as written per unit of the limit
+  // A row: the one-sided rates as the limit falls (down) and rises (up), when finite below.
+  TExactValue down;
+  TExactValue up;
+  TReportRangeEnd lower;
+  TReportRangeEnd upper;
   std::string name;    // the variable or the row
   std::string limit;   // a row's limit ranged: "upper", "lower" or "both"; empty for a cost
   bool basic = false;  // a cost: a column of its variable is basic
-  TExactValue value;   // the cost or limit as written
-  TExactValue dual;    // a row: the rate of the objective as written per unit of the limit
-  TReportRangeEnd lower;
-  TReportRangeEnd upper;
-  // A row: the range ends at the limit itself on a side, and the one-sided rates as the limit
-  // falls (down) and rises (up); not finite: no feasible point on that side.
+  // A row: the range ends at the limit itself on a side; the rates down and up are finite
+  // (false: no feasible point on that side).
   bool degenerate = false;
   bool downFinite = true;
-  TExactValue down;
   bool upFinite = true;
-  TExactValue up;
 };
 
 // The sensitivity analysis in the terms as written (general/original_ranging.h).

@@ -21,36 +21,28 @@ struct TSimplexState {
   TSimplexState(TMatrix& matrix, TCount& rows, TCount problemColumns, const TRowVector& rhs,
                 TIndexList& basis, TIndexList& nonbasis, TInverse& inverse, TTextFileWriter& runLog,
                 TSolveTrace& solveTrace)
-      : A(matrix),
+      : b(rhs),
+        A(matrix),
         m(rows),
-        n(problemColumns),
-        b(rhs),
         basisList(basis),
         nonbasisList(nonbasis),
         Binv(inverse),
         log(runLog),
-        trace(solveTrace) {}
+        trace(solveTrace),
+        n(problemColumns) {}
 
   // The number of nonbasic columns of the current call.
   TCount NonbasicCount() const { return static_cast<TCount>(columns - m); }
 
-  // --- The problem ---
-  // A and m in the caller's storage: phase 1 negates rows, adds the artificial columns n + 1..
-  // n + m and drops redundant equations (m then decreases).
-  TMatrix& A;
-  TCount& m;
-  TCount n;  // problem columns
+  // The members stand by their size (the reals, the references, the counts and flags), so that
+  // the state carries little padding.
+
+  // --- The problem (A and m in place) and the costs of the current call ---
   // The solve's own right-hand side: phase 1 negates and shortens it with the rows of A.
   TRowVector b;
   // The costs of the current call (phase 1's: 0 for the problem columns, 1 for the artificial
-  // ones; phase 2's: c as read) and its columns in play (n + m in phase 1, n in phase 2).
+  // ones; phase 2's: c as read); its columns in play are `columns` below.
   TColVector c;
-  TCount columns = 0;
-
-  // --- The basis ---
-  TIndexList& basisList;     // basisList(k): the column basic at position k, k = 1..m
-  TIndexList& nonbasisList;  // nonbasisList(k): the nonbasic columns, k = 1..NonbasicCount()
-  TInverse& Binv;            // rows by basis position, columns by equation
 
   // --- The values and prices of the basis, as the last iteration computed them ---
   TRowVector xB;  // xB = Binv.b
@@ -59,13 +51,26 @@ struct TSimplexState {
   TColVector d;   // d(k) = c(col) - pi.A(., col), col = nonbasisList(k)
   TRowVector y;   // the transformed entering column Binv.A(., col)
 
-  // --- The course of the current call ---
-  std::int32_t reinvertEvery = ReinvertEvery;  // the re-inversion period
-  std::int32_t pivots = 0;                     // pivots since the last fresh inversion
-  bool smallestIndexRule = false;              // pricing and ratio test by the smallest index
-  TIterationTally tally;
+  // A and m in the caller's storage: phase 1 negates rows, adds the artificial columns n + 1..
+  // n + m and drops redundant equations (m then decreases).
+  TMatrix& A;
+  TCount& m;
+
+  // --- The basis ---
+  TIndexList& basisList;     // basisList(k): the column basic at position k, k = 1..m
+  TIndexList& nonbasisList;  // nonbasisList(k): the nonbasic columns, k = 1..NonbasicCount()
+  TInverse& Binv;            // rows by basis position, columns by equation
 
   // --- The record ---
   TTextFileWriter& log;  // the run log
   TSolveTrace& trace;    // what the solve did, for the reports that script against the tool
+
+  // --- The course of the current call ---
+  std::int32_t reinvertEvery = ReinvertEvery;  // the re-inversion period
+  std::int32_t pivots = 0;                     // pivots since the last fresh inversion
+  TIterationTally tally;
+
+  TCount n;                        // problem columns
+  TCount columns = 0;              // columns in play: n + m in phase 1, n in phase 2
+  bool smallestIndexRule = false;  // pricing and ratio test by the smallest index
 };
