@@ -503,7 +503,9 @@ int main(int argc, char* argv[]) {
     TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
                                options.exact ? &exactSolver : nullptr, &exactSolver, rangingAlone,
                                options.ranging || options.json, options.general.format);
+    // The run log's name is formed only for a run that failed to write a file.
     const bool logNamed =
+        !run.ioErrorPath.empty() &&
         NameTheRunLog(run, RunLogName(file, options.logFolder), !options.logFolder.empty());
     if (file == "-" && options.logFolder.empty()) NoRunLogOfStandardInput(run, NoRunLog);
     const std::optional<TExactReply>& exact = run.exact;

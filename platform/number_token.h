@@ -25,8 +25,8 @@ struct TNumberToken {
 // Skips separators (bytes 0..32), then takes the whole run of token bytes into `token`; the
 // separator (or the end of the file) after it stays unread. False, with an empty text, when
 // the file ends before a token begins.
-inline bool ReadNumberToken(TTextFileReader& file, TNumberToken& token) {
-  for (int ch = file.Peek(); ch >= 0 && ch <= ' '; ch = file.Peek()) file.Advance();
+[[gnu::always_inline]] inline bool ReadNumberToken(TTextFileReader& file, TNumberToken& token) {
+  file.SkipSeparators();
   token.line = file.Line();
   token.column = file.Column();
   token.text = file.TakeRun(token.spill);
@@ -72,7 +72,7 @@ constexpr long UnderflowPlace = -4951;
 
 // Parses `text` as a real token into `real`; false for any other text. Inline: the readers
 // call it once for every number of a file.
-inline bool ParseRealToken(std::string_view text, TRealDigits& real) {
+[[gnu::always_inline]] inline bool ParseRealToken(std::string_view text, TRealDigits& real) {
   // A written exponent saturates here: the digits of any token that fits in memory shift the
   // leading digit's place by far less, so a saturated exponent still lies far beyond the
   // 80-bit range (the same side as the true one), and the place cannot overflow a long.

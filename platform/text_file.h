@@ -35,6 +35,21 @@ class TTextFileReader {
     }
     ++pos_;
   }
+  // Consumes the separators (bytes 0..32 but Ctrl-Z) that begin here: the same as Peek and
+  // Advance byte by byte while Peek yields one, a buffer at a time.
+  void SkipSeparators() {
+    for (;;) {
+      for (; pos_ != len_; ++pos_) {
+        const unsigned char ch = buffer_[pos_];
+        if (ch > ' ' || ch == CtrlZ) return;
+        if (ch == '\n') {
+          ++line_;
+          lineStart_ = consumedBefore_ + pos_ + 1;
+        }
+      }
+      if (!Refill()) return;
+    }
+  }
   // Consumes the run of token bytes (33..255) that begins here and stops before a separator
   // (0..32, Ctrl-Z included) or at the end of the file: the same as Peek and Advance byte by
   // byte, a buffer at a time. The run holds no LF, so the line stays. Yields the run as a view

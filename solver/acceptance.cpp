@@ -80,8 +80,10 @@ TAcceptanceTest::TAcceptanceTest(const TMatrix& A, TCount m, TCount n, const TRo
   for (int i = 1; i <= m; ++i) {
     TReal largest = 0;
     for (int j = 1; j <= n; ++j) {
-      rows_[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(j - 1)] = A(i, j);
-      largest = std::fmax(largest, std::fabs(A(i, j)));
+      const TReal a = A(i, j);
+      rows_[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(j - 1)] = a;
+      // The values as read are finite: the comparison is std::fmax here, without its call.
+      if (std::fabs(a) > largest) largest = std::fabs(a);
     }
     rowMax_(i) = largest;
   }
@@ -405,41 +407,65 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
   const TReal gamma = static_cast<TReal>(m + 1) * 0x1p-63L;
   const TReal underflow =
       static_cast<TReal>(m * (m + 1)) * std::numeric_limits<TReal>::denorm_min();
-  // The nonzero entries of each row of B, for a product that costs what B's nonzeros cost.
-  std::array<int, Square> nzColumn;  // filled up to nzStart[m]
+  // The entry (k, j) of R B as the sum over l from the top of R_kl B_lj, each term added to the
+  // sum so far; a term with B_lj = 0 is left out (a zero term changes no sum but the sign of a
+  // zero, which |.| drops). It takes the nonzero entries of each column of B and four rows of
+  // R at a time, so that the four sums stay in registers and the product costs what B's
+  // nonzeros cost.
+  std::array<int, Square> nzRow;  // filled up to nzStart[m]
   std::array<int, MaxRows + 1> nzStart;
   nzStart[0] = 0;
-  for (int l = 0; l < m; ++l) {
-    int count = nzStart[idx(l)];
-    for (int j = 0; j < m; ++j) {
-      if (p.B[at(l, j)] != 0) nzColumn[idx(count++)] = j;
-    }
-    nzStart[idx(l + 1)] = count;
-  }
-  TRowArray product{};
-  for (int k = 0; k < m; ++k) {
-    product.fill(0);
-    TReal terms = 0;
+  for (int j = 0; j < m; ++j) {
+    int count = nzStart[idx(j)];
     for (int l = 0; l < m; ++l) {
-      const TReal r = p.R[at(k, l)];
-      if (r == 0) continue;
-      terms = std::fabs(r) * bRowAbs[idx(l)] + terms;
-      const TReal* const row = &p.B[at(l, 0)];
-      if (2 * (nzStart[idx(l + 1)] - nzStart[idx(l)]) > m) {
-        for (int j = 0; j < m; ++j) product[idx(j)] = r * row[j] + product[idx(j)];
-        continue;
-      }
-      for (int e = nzStart[idx(l)]; e < nzStart[idx(l + 1)]; ++e) {
-        const int j = nzColumn[idx(e)];
-        product[idx(j)] = r * row[j] + product[idx(j)];
-      }
+      if (p.B[at(l, j)] != 0) nzRow[idx(count++)] = l;
     }
-    for (int j = 0; j < m; ++j) {
-      const TReal g =
-          j == k ? Max(1 - product[idx(j)], product[idx(j)] - 1) : std::fabs(product[idx(j)]);
-      rowSum[idx(k)] = rowSum[idx(k)] + g;
-      colSum[idx(j)] = colSum[idx(j)] + g;
+    nzStart[idx(j + 1)] = count;
+  }
+  // Entry (k, j) of R B, computed, into the sums of |I - R B|: row k's from j = 0 on and
+  // column j's from k = 0 on.
+  const auto take = [&](int k, int j, TReal product) {
+    const TReal g = j == k ? Max(1 - product, product - 1) : std::fabs(product);
+    rowSum[idx(k)] = rowSum[idx(k)] + g;
+    colSum[idx(j)] = colSum[idx(j)] + g;
+  };
+  for (int j = 0; j < m; ++j) {
+    const int* const first = nzRow.data() + nzStart[idx(j)];
+    const int* const last = nzRow.data() + nzStart[idx(j + 1)];
+    const TReal* const bColumn = &p.B[at(0, j)];
+    int k = 0;
+    for (; k + 4 <= m; k += 4) {
+      const TReal* const r0 = &p.R[at(k, 0)];
+      const TReal* const r1 = &p.R[at(k + 1, 0)];
+      const TReal* const r2 = &p.R[at(k + 2, 0)];
+      const TReal* const r3 = &p.R[at(k + 3, 0)];
+      TReal s0 = 0;
+      TReal s1 = 0;
+      TReal s2 = 0;
+      TReal s3 = 0;
+      for (const int* e = first; e != last; ++e) {
+        const int l = *e;
+        const TReal v = bColumn[at(l, 0)];
+        s0 = r0[l] * v + s0;
+        s1 = r1[l] * v + s1;
+        s2 = r2[l] * v + s2;
+        s3 = r3[l] * v + s3;
+      }
+      take(k, j, s0);
+      take(k + 1, j, s1);
+      take(k + 2, j, s2);
+      take(k + 3, j, s3);
     }
+    for (; k < m; ++k) {
+      const TReal* const r = &p.R[at(k, 0)];
+      TReal s = 0;
+      for (const int* e = first; e != last; ++e) s = r[*e] * bColumn[at(*e, 0)] + s;
+      take(k, j, s);
+    }
+  }
+  for (int k = 0; k < m; ++k) {
+    TReal terms = 0;
+    for (int l = 0; l < m; ++l) terms = std::fabs(p.R[at(k, l)]) * bRowAbs[idx(l)] + terms;
     rowSum[idx(k)] = gamma * terms + rowSum[idx(k)] + underflow;
   }
   for (int j = 0; j < m; ++j) {
