@@ -1,11 +1,14 @@
 #include "batch/file_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
-#include <filesystem>
+#include <memory>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "batch/exact_text.h"
@@ -17,11 +20,17 @@
 
 namespace {
 
-// FILE as a full path, as the window's dialog gives it.
+// FILE as a full path, as the window's dialog gives it: what std::filesystem::absolute gives
+// (a full path as it stands, else the working folder, a separator unless the folder ends in
+// one, and the path), without its parse of both into components. The path as given where
+// there is none (an empty path, no working folder).
 std::string FullPath(const std::string& path) {
-  std::error_code failed;
-  const std::filesystem::path full = std::filesystem::absolute(path, failed);
-  return failed ? path : full.string();
+  if (path.empty() || path.front() == '/') return path;
+  std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+  if (folder == nullptr) return path;
+  std::string full = folder.get();
+  if (full.empty() || full.back() != '/') full += '/';
+  return full + path;
 }
 
 // The warnings for a file that was read: numbers it announces but does not hold read as 0.
@@ -70,8 +79,8 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
   TFocusCounter focus;
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   TProblemFileReport report;
-  std::error_code failed;
-  if (std::filesystem::is_directory(run.path, failed)) {
+  struct stat status {};
+  if (::stat(run.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     // The window's dialog never chooses a folder; here it is a slip of the shell.
     run.errorText = "Ist ein Ordner, keine Problemdatei.";
     run.errorKind = "io";

@@ -7,6 +7,7 @@
 
 #include "exact/integer_tableau.h"
 #include "exact/magnitude.h"
+#include "platform/fp_check.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class TFloatSearch {
     std::vector<long double> rowScale(m_);
     for (std::size_t i = 0; i < m_; ++i) {
       long double largest = 0;
-      for (const mpq_class& a : p.A[i]) largest = std::fmax(largest, std::fabs(ToLongDouble(a)));
+      for (const mpq_class& a : p.A[i]) largest = FMax(largest, std::fabs(ToLongDouble(a)));
       rowScale[i] = largest > 0 && std::isfinite(largest) ? 1 / largest : 1;
       if (sgn(p.b[i]) < 0) rowScale[i] = -rowScale[i];
       for (std::size_t j = 0; j < n_; ++j) {
@@ -42,7 +43,7 @@ class TFloatSearch {
     for (std::size_t j = 0; j < n_; ++j) {
       long double largest = 0;
       for (std::size_t i = 0; i < m_; ++i) {
-        largest = std::fmax(largest, std::fabs(original_[i * n_ + j]));
+        largest = FMax(largest, std::fabs(original_[i * n_ + j]));
       }
       const long double scale = largest > 0 && std::isfinite(largest) ? 1 / largest : 1;
       for (std::size_t i = 0; i < m_; ++i) original_[i * n_ + j] *= scale;
@@ -57,7 +58,7 @@ class TFloatSearch {
       At(i, n_ + i) = 1;
       At(i, Rhs()) = ToLongDouble(p.b[i]) * rowScale[i];
       At(m_, Rhs()) -= At(i, Rhs());
-      feasibility_ = std::fmax(feasibility_, FeasibilityTolerance * std::fabs(At(i, Rhs())));
+      feasibility_ = FMax(feasibility_, FeasibilityTolerance * std::fabs(At(i, Rhs())));
       basic_[i] = n_ + i;
       isBasic_[n_ + i] = true;
     }
@@ -158,13 +159,13 @@ class TFloatSearch {
       }
       if (s == NoRow) return;
       long double largest = 0;
-      for (std::size_t i = 0; i < m_; ++i) largest = std::fmax(largest, At(i, s));
+      for (std::size_t i = 0; i < m_; ++i) largest = FMax(largest, At(i, s));
       std::size_t r = NoRow;
       long double ratio = 0;
       for (std::size_t i = 0; i < m_; ++i) {
         const long double a = At(i, s);
         if (!(a > PivotTolerance * largest)) continue;
-        const long double q = std::fmax(At(i, Rhs()), 0.0L) / a;
+        const long double q = FMax(At(i, Rhs()), 0.0L) / a;
         if (r == NoRow || q < ratio || (q == ratio && a > At(r, s))) {
           r = i;
           ratio = q;

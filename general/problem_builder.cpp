@@ -1,7 +1,10 @@
 #include "general/problem_builder.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 int TProblemBuilder::Variable(const std::string& name) {
   const auto [it, isNew] = variables_.emplace(name, static_cast<int>(problem.variables.size()));
@@ -41,7 +44,14 @@ void TProblemBuilder::AddTerm(TGeneralRow& row, int variable, const mpq_class& c
 }
 
 TProblemFormat FormatOfFile(const std::string& fileName) {
-  std::string extension = std::filesystem::path(fileName).extension().string();
+  // The extension as std::filesystem::path gives it: of the name after the last '/', from its
+  // last '.' on, none for a name that starts with its only '.' or is "." or "..".
+  const std::size_t slash = fileName.rfind('/');
+  const std::string_view name =
+      std::string_view(fileName).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = name.rfind('.');
+  const bool none = dot == std::string_view::npos || dot == 0 || name == "..";
+  std::string extension(none ? std::string_view() : name.substr(dot));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (extension == ".lp") return TProblemFormat::Lp;

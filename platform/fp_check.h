@@ -5,6 +5,7 @@
 // Underflow and inexact results pass silently.
 
 #include <cfenv>
+#include <cmath>
 
 #include "platform/errors.h"
 
@@ -43,6 +44,48 @@ inline bool InexactRaised() {
   return (static_cast<int>(x87Status | sseStatus) & FE_INEXACT) != 0;
 #else
   return std::fetestexcept(FE_INEXACT) != 0;
+#endif
+}
+
+// std::fmax and std::fmin of long doubles, with their results in every case, without a call
+// into the maths library: a NaN operand gives the other operand; when the two compare equal
+// (+0 and -0), FMax gives b and FMin gives a, as the library does.
+inline long double FMax(long double a, long double b) {
+  if (std::isnan(b)) return a;
+  return a > b ? a : b;
+}
+inline long double FMin(long double a, long double b) {
+  if (std::isnan(b)) return a;
+  if (std::isnan(a)) return b;
+  return b < a ? b : a;
+}
+
+// The rounding mode (FE_TONEAREST, FE_UPWARD, ...) as std::fegetround gives it, and its
+// setting as std::fesetround sets it, for the x87 unit and SSE alike; on x86-64 read and
+// written in place, without a call into the maths library.
+inline int RoundingMode() {
+#if defined(__x86_64__)
+  unsigned short control = 0;
+  asm volatile("fnstcw %0" : "=m"(control) : : "memory");
+  return control & (FE_TONEAREST | FE_DOWNWARD | FE_UPWARD | FE_TOWARDZERO);
+#else
+  return std::fegetround();
+#endif
+}
+inline void SetRoundingMode(int mode) {
+#if defined(__x86_64__)
+  constexpr unsigned int Modes = FE_TONEAREST | FE_DOWNWARD | FE_UPWARD | FE_TOWARDZERO;
+  unsigned short control = 0;
+  unsigned int sseControl = 0;
+  asm volatile("fnstcw %0" : "=m"(control) : : "memory");
+  asm volatile("stmxcsr %0" : "=m"(sseControl) : : "memory");
+  const auto bits = static_cast<unsigned int>(mode) & Modes;
+  control = static_cast<unsigned short>((control & ~Modes) | bits);
+  sseControl = (sseControl & ~(Modes << 3)) | (bits << 3);  // SSE's rounding bits stand 3 higher
+  asm volatile("fldcw %0" : : "m"(control) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(sseControl) : "memory");
+#else
+  std::fesetround(mode);
 #endif
 }
 

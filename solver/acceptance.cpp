@@ -82,8 +82,7 @@ TAcceptanceTest::TAcceptanceTest(const TMatrix& A, TCount m, TCount n, const TRo
     for (int j = 1; j <= n; ++j) {
       const TReal a = A(i, j);
       rows_[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(j - 1)] = a;
-      // The values as read are finite: the comparison is std::fmax here, without its call.
-      if (std::fabs(a) > largest) largest = std::fabs(a);
+      largest = FMax(largest, std::fabs(a));
     }
     rowMax_(i) = largest;
   }
@@ -94,7 +93,7 @@ bool TAcceptanceTest::Holds(int count, const TIndexList& column, const TColVecto
   TReal xMax = 0;
   for (int k = 1; k <= count; ++k) {
     if (column(k) < 1 || column(k) > n_) return false;
-    xMax = std::fmax(xMax, std::fabs(value(k)));
+    xMax = FMax(xMax, std::fabs(value(k)));
   }
   for (int k = 1; k <= count; ++k) {
     if (!(value(k) >= -NegativeSlack * xMax)) return false;
@@ -109,8 +108,8 @@ bool TAcceptanceTest::Holds(int count, const TIndexList& column, const TColVecto
       sum = term + sum;
       scale = std::fabs(term) + scale;
     }
-    const TReal noise = std::fmin(RoundingResidual * rowMax_(i) * xMax, ResidualSlack);
-    const TReal allowed = std::fmax(residualSlack * scale, noise);
+    const TReal noise = FMin(RoundingResidual * rowMax_(i) * xMax, ResidualSlack);
+    const TReal allowed = FMax(residualSlack * scale, noise);
     if (!(std::fabs(sum - rhs) <= allowed)) return false;
   }
   return true;
@@ -220,13 +219,13 @@ namespace {
 // Upward rounding for the life of the object, the caller's mode afterwards.
 class TUpwardRounding {
  public:
-  TUpwardRounding() : saved_(std::fegetround()) {
-    std::fesetround(FE_UPWARD);
+  TUpwardRounding() : saved_(RoundingMode()) {
+    SetRoundingMode(FE_UPWARD);
     asm volatile("" : : : "memory");
   }
   ~TUpwardRounding() {
     asm volatile("" : : : "memory");
-    std::fesetround(saved_);
+    SetRoundingMode(saved_);
   }
   TUpwardRounding(const TUpwardRounding&) = delete;
   TUpwardRounding& operator=(const TUpwardRounding&) = delete;
@@ -261,6 +260,14 @@ using TRowArray = std::array<TReal, MaxRows>;
 using TRowFlags = std::array<bool, MaxRows>;
 
 TReal Max(TReal a, TReal b) { return a > b ? a : b; }
+
+// An array whose first m entries are 0; the proof reads no entry beyond them. (Zeroing all
+// MaxRows entries would cost a small problem's proof more than its arithmetic.)
+TRowArray Zeros(int m) {
+  TRowArray zeros;
+  std::fill_n(zeros.begin(), m, TReal{0});
+  return zeros;
+}
 
 // Under upward rounding, a lower bound of the exact a - b, computed as -(b - a) rounded up.
 TReal LowerDifference(TReal a, TReal b) { return -(b - a); }
@@ -321,7 +328,7 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
   const TRowFlags yZero = StructuralZeros(m, p.B, p.cB, transposed);
 
   // The primal residual b - B xB: |r_l| <= rMag_l, and |R| rMag, a part of each value's radius.
-  TRowArray rMag{};
+  TRowArray rMag;
   for (int l = 0; l < m; ++l) {
     TReal up = p.b[idx(l)];
     TReal negUp = -p.b[idx(l)];
@@ -334,7 +341,7 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
     }
     rMag[idx(l)] = Max(up, negUp);
   }
-  TRowArray radius{};
+  TRowArray radius;
   TReal largest = 0;
   for (int k = 0; k < m; ++k) {
     TReal sum = 0;
@@ -346,7 +353,7 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
 
   // The multipliers y = R^T cB (any rounding serves), the dual residual cB - B^T y, and the
   // reduced costs of y, each of which must lie above 0 before the rounding of y is counted.
-  TRowArray y{};
+  TRowArray y = Zeros(m);
   for (int k = 0; k < m; ++k) {
     const TReal cost = p.cB[idx(k)];
     if (cost == 0) continue;
@@ -355,7 +362,7 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
   for (int l = 0; l < m; ++l) {
     if (yZero[idx(l)]) y[idx(l)] = 0;
   }
-  TRowArray sMag{};
+  TRowArray sMag;
   TReal sLargest = 0;
   for (int k = 0; k < m; ++k) {
     TReal sUp = p.cB[idx(k)];
@@ -373,8 +380,8 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
   // A price is exactly 0 by structure when its cost is 0 and its column meets only multipliers
   // that are 0 by structure; any other must be proven above 0.
   const int K = p.K;
-  std::array<TReal, MaxCols> dNegUpper{};
-  std::array<bool, MaxCols> dZero{};
+  std::array<TReal, MaxCols> dNegUpper;
+  std::array<bool, MaxCols> dZero;
   for (int q = 0; q < K; ++q) {
     const int j = p.nonbasic[idx(q)];
     TReal dNegUp = -p.c[idx(j)];
@@ -394,10 +401,10 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
   // lies within gamma (|R| |B|)_kj + (m + 1) * denorm_min of the exact one (the rounding of m
   // products and sums, relative error below 2^-63 each, gamma = (m + 1) 2^-63 >= gamma_m, and
   // their underflow), whose row sums are |R| (|B| 1) and column sums (1^T |R|) |B|.
-  TRowArray rowSum{};
-  TRowArray colSum{};
-  TRowArray bRowAbs{};
-  TRowArray rColAbs{};
+  TRowArray rowSum = Zeros(m);
+  TRowArray colSum = Zeros(m);
+  TRowArray bRowAbs = Zeros(m);
+  TRowArray rColAbs = Zeros(m);
   for (int l = 0; l < m; ++l) {
     for (int j = 0; j < m; ++j) {
       bRowAbs[idx(l)] = std::fabs(p.B[at(l, j)]) + bRowAbs[idx(l)];
@@ -517,7 +524,7 @@ TRowFlags StructuralZeros(int m, const TSquare& M, const TRowArray& rhs, TAt at)
   // The multipliers' enclosure: y* - y = R^T w with w = (I - H)^-1 s, H = (I - R B)^T; those 0
   // by structure are exact.
   const TReal wError = sLargest / betaRoom;  // >= ||w||
-  TRowArray yRadius{};
+  TRowArray yRadius = Zeros(m);
   for (int k = 0; k < m; ++k) {
     const TReal w = colSum[idx(k)] * wError + sMag[idx(k)];
     if (w == 0) continue;

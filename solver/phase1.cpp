@@ -80,7 +80,7 @@ bool ReplaceArtificial(TSimplexState& s, int i) {
     if (q > n) continue;
     TransformColumn(s.Binv, s.m, s.A, q, s.y);
     TReal yMax = 0;
-    for (int r = 1; r <= s.m; ++r) yMax = std::fmax(yMax, std::fabs(s.y(r)));
+    for (int r = 1; r <= s.m; ++r) yMax = FMax(yMax, std::fabs(s.y(r)));
     if (!UsableReplacementPivot(s.y(i), yMax) ||
         !BeyondCancellation(s.y(i), TermMagnitudes(s, i, q))) {
       continue;
@@ -165,7 +165,7 @@ bool ShowsFeasiblePoint(const TSimplexState& s, TReal sumAbsB) {
   TReal xMax = 0;
   for (int i = 1; i <= s.m; ++i) {
     if (s.c(s.basisList(i)) != 0) artificial = std::fabs(s.xB(i)) + artificial;
-    xMax = std::fmax(xMax, std::fabs(s.xB(i)));
+    xMax = FMax(xMax, std::fabs(s.xB(i)));
   }
   CheckFp();
   for (int i = 1; i <= s.m; ++i) {

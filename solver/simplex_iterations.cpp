@@ -149,7 +149,7 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
                   bool smallestIndexRule, TEligible eligible) {
   if (smallestIndexRule) {
     TReal xMax = 0;
-    for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+    for (int i = 1; i <= m; ++i) xMax = FMax(xMax, std::fabs(xB(i)));
     int bounding = 0;
     TReal bound = 0;
     for (int i = 1; i <= m; ++i) {
@@ -163,7 +163,7 @@ int SmallestRatio(TCount m, const TRowVector& xB, const TRowVector& y, const TIn
     }
     int r = 0;
     for (int i = 1; bounding != 0 && i <= m; ++i) {
-      if (!eligible(i) || std::fmax(xB(i), 0.0L) / y(i) > bound) continue;
+      if (!eligible(i) || FMax(xB(i), 0.0L) / y(i) > bound) continue;
       if (r == 0 || basisList(i) < basisList(r)) r = i;
     }
     CheckFp();
@@ -324,7 +324,7 @@ int ChooseRow(TCount m, const TRowVector& xB, const TRowVector& y, const TIndexL
   const int r = SmallestRatio(m, xB, y, basisList, smallestIndexRule, scaled);
   if (r != 0) {
     TReal xMax = 0;
-    for (int i = 1; i <= m; ++i) xMax = std::fmax(xMax, std::fabs(xB(i)));
+    for (int i = 1; i <= m; ++i) xMax = FMax(xMax, std::fabs(xB(i)));
     const TReal theta = xB(r) / y(r);
     const auto blocking = [&](int i) {
       return !scaled(i) && EligibleWithoutScale(y(i)) && BlocksTheStep(xB(i), y(i), theta, xMax);
