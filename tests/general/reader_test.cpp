@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 
+#include "general/general_problem.h"
 #include "general/lp_reader.h"
 #include "general/mps_reader.h"
 #include "general/read_error.h"
@@ -16,6 +19,23 @@ mpq_class Q(const char* text) {
   mpq_class value(text, 10);
   value.canonicalize();
   return value;
+}
+
+// The format follows the file name's extension, in any case, as std::filesystem finds it: of
+// the last component, from its last point, none for a name that is only a leading point's.
+TEST(ProblemFormat, FollowsTheExtensionAsTheFileSystemLibraryFindsIt) {
+  for (const char* name :
+       {"a.lp",     "a.LP", "dir/b.Mps", "/x/y.z/c.lp", "a.lp.txt", "a.txt.mps", ".lp",
+        "dir/.mps", "..lp", "x/..mps",   "..",          ".",        "dir.lp/",   "dir.lp/file",
+        "lp",       "a.",   "",          "/",           "a.lp/.",   "./a.mps",   "a..lp"}) {
+    SCOPED_TRACE(name);
+    std::string extension = std::filesystem::path(name).extension().string();
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const TProblemFormat expected = extension == ".lp"    ? TProblemFormat::Lp
+                                    : extension == ".mps" ? TProblemFormat::Mps
+                                                          : TProblemFormat::Own;
+    EXPECT_EQ(FormatOfFile(name), expected);
+  }
 }
 
 TEST(LpReader, ReadsTheUsualSubset) {

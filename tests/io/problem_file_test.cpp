@@ -509,6 +509,24 @@ TEST(ReadRealTest, TokensAcrossBuffersAreWhole) {
   EXPECT_EQ(ReadReal(file), 7);
 }
 
+// Separators are skipped a buffer at a time: line ends on both sides of a buffer's end are
+// counted, and the next token's place is where the byte-by-byte reading puts it.
+TEST(ReadRealTest, SeparatorsAcrossBuffersKeepTheLineCount) {
+  TTempDir dir;
+  // Line ends at the last byte of the first 64 KiB buffer, the one before it and in the next.
+  WriteBytes(dir.File("t.txt"), "1" + std::string(65533, ' ') + "\n\n \n  x2\n");
+  TTextFileReader file(dir.File("t.txt"));
+  EXPECT_EQ(ReadReal(file), 1);
+  try {
+    ReadReal(file);
+    ADD_FAILURE() << "x2 is not a number";
+  } catch (const EMalformedNumber& error) {
+    EXPECT_EQ(error.Line(), 4);
+    EXPECT_EQ(error.Column(), 3);
+    EXPECT_EQ(error.Token(), "x2");
+  }
+}
+
 TEST(ReadRealTest, IgnoresTheProcessLocale) {
   const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8",  "de_DE",
                                       "fr_FR.UTF-8", "de_AT.UTF-8", "ru_RU.UTF-8"};

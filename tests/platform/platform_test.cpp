@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfenv>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -207,6 +209,48 @@ TEST(FpCheckTest, RaisesTheFirstFaultAndLetsUnderflowPass) {
   r = r - r;
   EXPECT_THROW(CheckFp(), EOverflow);
   EXPECT_NO_THROW(CheckFp());  // raising clears the flags
+}
+
+// FMax and FMin give what std::fmax and std::fmin give, to the sign of a zero and for NaN
+// operands, on every pair from a table of edge values.
+TEST(FpCheckTest, MaxAndMinAreTheLibrarys) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double values[] = {0.0L,      -0.0L,    1.0L, -1.0L, 2.5L, LDBL_TRUE_MIN,
+                                -LDBL_MAX, LDBL_MAX, inf,  -inf,  nan,  -nan};
+  const auto same = [](long double a, long double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+  };
+  for (const long double a : values) {
+    for (const long double b : values) {
+      SCOPED_TRACE(testing::Message() << a << ", " << b);
+      EXPECT_TRUE(same(FMax(a, b), std::fmax(a, b)));
+      EXPECT_TRUE(same(FMin(a, b), std::fmin(a, b)));
+    }
+  }
+}
+
+// RoundingMode and SetRoundingMode read and set what std::fegetround and std::fesetround do,
+// for the x87 unit and SSE alike.
+TEST(FpCheckTest, RoundingModeIsTheLibrarys) {
+  const int saved = std::fegetround();
+  for (const int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+    SCOPED_TRACE(mode);
+    SetRoundingMode(mode);
+    EXPECT_EQ(std::fegetround(), mode);
+    EXPECT_EQ(RoundingMode(), mode);
+    // SSE rounds 1/3 with the mode too: downward and toward zero below the nearest float,
+    // which lies above 1/3.
+    volatile float one = 1;
+    volatile float three = 3;
+    const float third = one / three;
+    std::fesetround(FE_TONEAREST);
+    const float nearest = one / three;
+    EXPECT_EQ(third < nearest, mode == FE_DOWNWARD || mode == FE_TOWARDZERO);
+    std::fesetround(mode);
+    EXPECT_EQ(RoundingMode(), mode);
+  }
+  std::fesetround(saved);
 }
 
 TEST(TextFileWriterTest, WritesCrLfLinesInWindows1252) {

@@ -213,6 +213,49 @@ TEST(AcceptOptimumTest, PassesOnlyListedValuesProvenToNineDigits) {
   }
 }
 
+// The proof multiplies the whole approximate inverse with the basis, four of its rows at a time
+// and the rest one by one: a 5 x 5 basis passes with its own inverse, and is doubted when a
+// single entry of that inverse is spoiled, in any row. Basis {1..5}: 4 on the diagonal and 1
+// beside it, x = (1, 2, 3, 4, 5), every basic cost 1; column 6 is e1, priced 10 - y1 > 0.
+TEST(AcceptOptimumTest, ProvesWithTheWholeApproximateInverse) {
+  struct Spoil {
+    int row;  // 0: none
+    int column;
+  };
+  for (const Spoil spoil :
+       {Spoil{0, 0}, Spoil{1, 1}, Spoil{2, 5}, Spoil{4, 3}, Spoil{5, 2}, Spoil{5, 5}}) {
+    SCOPED_TRACE(testing::Message() << spoil.row << ", " << spoil.column);
+    TOptimumCase run;
+    run.m = 5;
+    run.n = 6;
+    for (int i = 1; i <= 5; ++i) {
+      run.A(i, i) = 4;
+      if (i > 1) run.A(i, i - 1) = 1;
+      if (i < 5) run.A(i, i + 1) = 1;
+      run.c(i) = 1;
+      run.basisList(i) = i;
+      run.xB(i) = i;
+    }
+    for (int i = 1; i <= 5; ++i) {
+      for (int j = 1; j <= 5; ++j) run.b(i) = run.A(i, j) * j + run.b(i);
+    }
+    run.A(1, 6) = 1;
+    run.c(6) = 10;
+    run.nonbasisList(1) = 6;
+    run.z = 15;
+    const TAcceptanceTest test(run.A, run.m, run.n, run.b);
+    TInverse Binv;
+    ASSERT_TRUE(InvertBasis(run.A, run.m, run.basisList, Binv));
+    if (spoil.row != 0) Binv(spoil.row, spoil.column) = Binv(spoil.row, spoil.column) + 2;
+    ClearFpFlags();
+    EXPECT_EQ(test.Optimum(run.A, run.m, run.b, run.c, run.basisList, run.nonbasisList, Binv,
+                           run.xB, run.z, run.valuesHold),
+              spoil.row == 0);
+    EXPECT_TRUE(run.valuesHold);
+    EXPECT_EQ(run.xB(3), 3) << "the values as listed hold";
+  }
+}
+
 // A value or price that is exactly 0 by structure is proven: the enclosure of a basis that its
 // approximate inverse inverts exactly, with exact residuals, is the point itself. Basis {1, 2} of
 // x1 + x3 = 1, x2 + x3 = 0 (x2 = 0, degenerate), column 3 priced `c3`, column 4 empty and free.
