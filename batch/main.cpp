@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -346,6 +347,19 @@ void PrintLine(std::string_view line) {
   std::fputc('\n', stdout);
 }
 
+// The lines, each with its line end, in one write to standard output.
+void PrintLines(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
 // Reads --format, --convert or --map (with its value as the next argument or after "=") at
 // argv[k]: the number of arguments it took, 0 when argv[k] is none of them, -1 after wrong usage
 // (the message written).
@@ -516,7 +530,7 @@ int main(int argc, char* argv[]) {
           JsonReport(run).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     } else {
       if (severalFiles) PrintLine("==> " + file + " <==");
-      for (const std::string& line : run.panel) PrintLine(line);
+      PrintLines(run.panel);
       if (exact) {
         for (const std::string& line : ExactSummary(*exact)) PrintLine(line);
       }
