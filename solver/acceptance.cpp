@@ -76,12 +76,14 @@ TReal Objective(TCount m, const TColVector& c, const TIndexList& basisList, cons
 }  // namespace
 
 TAcceptanceTest::TAcceptanceTest(const TMatrix& A, TCount m, TCount n, const TRowVector& b)
-    : m_(m), n_(n), rows_(static_cast<std::size_t>(m) * n), b_(b) {
+    : m_(m), n_(n), b_(b) {
+  // Row by row, each entry at (i - 1) * n + (j - 1), without zeroing the storage first.
+  rows_.reserve(static_cast<std::size_t>(m) * n);
   for (int i = 1; i <= m; ++i) {
     TReal largest = 0;
     for (int j = 1; j <= n; ++j) {
       const TReal a = A(i, j);
-      rows_[static_cast<std::size_t>(i - 1) * n + static_cast<std::size_t>(j - 1)] = a;
+      rows_.push_back(a);
       largest = FMax(largest, std::fabs(a));
     }
     rowMax_(i) = largest;
