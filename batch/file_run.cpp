@@ -12,6 +12,7 @@
 #include "io/problem_file.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
+#include "report/path_steps.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
 
@@ -61,7 +62,7 @@ std::string EscapedBytes(std::string_view bytes) {
 
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter,
                  const std::string& path, const std::string& logName, IPressConversion* conversion,
-                 IExactSolver* ranging, bool ranged) {
+                 IExactSolver* ranging, bool ranged, bool keepPath) {
   TFileRun run;
   run.file = file;
   run.path = FullPath(path.empty() ? file : path);
@@ -78,6 +79,7 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
     return run;
   }
   run.record.exactRanged = ranged;
+  run.record.keepPath = keepPath;
   try {
     RunStartCommand(chooser, panel, focus, state.get(), arbiter, conversion, &report, logName,
                     &run.record);
@@ -117,15 +119,17 @@ void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact
     }
     return;
   }
+  TExactRequest request = ExactRequestAfterRun(problemFile, run.state.get());
+  if (run.record.keepPath) request.iterations = ExactPathSteps(run.record.path);
   if (exact != nullptr) {
-    TExactReply reply = exact->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
+    TExactReply reply = exact->Solve(request);
     if (reply.readable) run.exact = std::move(reply);
     return;
   }
   if (ranging == nullptr || FloatOutcome(run) != TRunOutcome::Optimal) return;
   std::string failure;
   try {
-    TExactReply reply = ranging->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
+    TExactReply reply = ranging->Solve(request);
     if (reply.readable && reply.errorText.empty()) {
       run.ranging = std::move(reply.ranging);
       return;

@@ -59,18 +59,20 @@ struct TFileRun {
 // throws an error of the run: it is kept in errorText. A `path` that is not empty is the file to
 // read in its place (standard input's copy); a `logName` that is not empty the run log's name
 // instead of <path>.out. A `conversion` is the press's way from the chosen file to the problem file
-// it reads (RunStartCommand).
+// it reads (RunStartCommand). With `keepPath` the run records its path (TRunRecord::keepPath,
+// for the report), and every exact answer is asked with the tableaux along it.
 //   throws  what exact->Solve throws
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr,
                  const std::string& path = {}, const std::string& logName = {},
                  IPressConversion* conversion = nullptr, IExactSolver* ranging = nullptr,
-                 bool ranged = false);
+                 bool ranged = false, bool keepPath = false);
 
 // After the run of `run` on `problemFile` (the file in the tool's own format that it read):
 // the exact answer through `exact` (run.exact), or, without it, when the run ended optimal, the
 // sensitivity analysis through `ranging` (run.ranging; a solver that asks for it). An answer
 // that gives none (the file no longer reads) leaves a warning. When the exact answer decided
-// the run (run.record), it is that answer, not asked again.
+// the run (run.record), it is that answer, not asked again. A record that keeps the run's path
+// asks with the tableaux along it.
 //   throws  what exact->Solve throws; std::bad_alloc
 void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact,
               IExactSolver* ranging);

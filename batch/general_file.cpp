@@ -180,9 +180,9 @@ TProblemFormat FormatOfArgument(const std::string& file, std::optional<TProblemF
 
 TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSolver* exact,
                         IExactSolver* arbiter, const std::string& path, const std::string& logName,
-                        IExactSolver* ranging, bool ranged) {
+                        IExactSolver* ranging, bool ranged, bool keepPath) {
   TPlacedPress press(format);
-  TFileRun run = RunFile(file, nullptr, arbiter, path, logName, &press, nullptr, ranged);
+  TFileRun run = RunFile(file, nullptr, arbiter, path, logName, &press, nullptr, ranged, keepPath);
   nlohmann::ordered_json& general = run.general.emplace(nlohmann::ordered_json::object());
   if (!run.errorText.empty() && press.line > 0) {
     general["line"] = press.line;
