@@ -113,7 +113,7 @@ void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact
   const std::optional<TExactReply>& judged = run.record.exact;
   if (judged && run.errorText.empty()) {
     if (exact != nullptr) {
-      run.exact = judged;
+      run.exactAsked = true;
     } else if (ranging != nullptr && FloatOutcome(run) == TRunOutcome::Optimal) {
       run.ranging = judged->ranging;
     }
@@ -122,8 +122,11 @@ void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact
   TExactRequest request = ExactRequestAfterRun(problemFile, run.state.get());
   if (run.record.keepPath) request.iterations = ExactPathSteps(run.record.path);
   if (exact != nullptr) {
+    // Asked once, and kept in the record for every writer.
+    run.exactAsked = true;
+    run.record.exact.reset();
     TExactReply reply = exact->Solve(request);
-    if (reply.readable) run.exact = std::move(reply);
+    if (reply.readable) run.record.exact = std::move(reply);
     return;
   }
   if (ranging == nullptr || FloatOutcome(run) != TRunOutcome::Optimal) return;
@@ -164,7 +167,7 @@ TRunOutcome FloatOutcome(const TFileRun& run) {
 
 void AddRanging(nlohmann::ordered_json& report, const TFileRun& run) {
   if (FloatOutcome(run) != TRunOutcome::Optimal) return;
-  const TExactRanging* ranging = run.exact ? &run.exact->ranging : nullptr;
+  const TExactRanging* ranging = run.Exact() != nullptr ? &run.Exact()->ranging : nullptr;
   if (ranging == nullptr && run.ranging) ranging = &*run.ranging;
   if (ranging != nullptr && ranging->present) report["ranging"] = RangingJson(*ranging);
 }
@@ -223,7 +226,7 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     }
   }
   if (!run.warnings.empty()) report["warnings"] = run.warnings;
-  if (run.exact) report["exact"] = ExactJson(*run.exact);
+  if (run.Exact() != nullptr) report["exact"] = ExactJson(*run.Exact());
   if (run.general) {
     for (const auto& [key, value] : run.general->items()) report[key] = value;
   }

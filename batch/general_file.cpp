@@ -192,7 +192,7 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
   if (converted.empty()) return run;  // refused before the run: nothing more to answer
   AskExact(run, converted, exact, ranging);
   // The sensitivity analysis as written, at the basis of the one of the standard form.
-  const TExactRanging* standard = run.exact ? &run.exact->ranging : nullptr;
+  const TExactRanging* standard = run.Exact() != nullptr ? &run.Exact()->ranging : nullptr;
   if (standard == nullptr && run.ranging) standard = &*run.ranging;
   TReportRanging written;
   if (standard != nullptr && standard->present) {

@@ -284,7 +284,7 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.fileName = ValidUtf8(file);
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
-  if (run.exact) input.exact = &*run.exact;
+  input.exact = run.Exact();
   if (run.original) input.original = &*run.original;
   input.path = &run.record.path;
   // The run log's text, which the page shows, where RunArgument had it written.
@@ -495,7 +495,7 @@ int main(int argc, char* argv[]) {
     const bool logNamed =
         NameTheRunLog(run, RunLogName(file, options.logFolder), !options.logFolder.empty());
     if (file == "-" && options.logFolder.empty()) NoRunLogOfStandardInput(run, NoRunLog);
-    const std::optional<TExactReply>& exact = run.exact;
+    const TExactReply* exact = run.Exact();
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced
       // rather than ending the whole call.
@@ -519,7 +519,9 @@ int main(int argc, char* argv[]) {
     }
     // A run log's failure names its cause itself.
     std::string errorText = logNamed ? run.errorText : ErrorDetail(run);
-    if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;
+    if (errorText.empty() && exact != nullptr && !exact->errorText.empty()) {
+      errorText = exact->errorText;
+    }
     if (!errorText.empty()) {
       status = 1;
       std::fprintf(stderr, "simplex-batch: %s: %s\n", file.c_str(), errorText.c_str());
