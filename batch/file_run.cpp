@@ -15,6 +15,7 @@
 #include "io/problem_file.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
+#include "report/path_steps.h"
 #include "run/headless_window.h"
 #include "run/start_command.h"
 
@@ -70,7 +71,7 @@ std::string EscapedBytes(std::string_view bytes) {
 
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter,
                  const std::string& path, const std::string& logName, IPressConversion* conversion,
-                 IExactSolver* ranging, bool ranged) {
+                 IExactSolver* ranging, bool ranged, bool keepPath) {
   TFileRun run;
   run.file = file;
   run.path = FullPath(path.empty() ? file : path);
@@ -87,6 +88,7 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
     return run;
   }
   run.record.exactRanged = ranged;
+  run.record.keepPath = keepPath;
   try {
     RunStartCommand(chooser, panel, focus, state.get(), arbiter, conversion, &report, logName,
                     &run.record);
@@ -120,21 +122,26 @@ void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact
   const std::optional<TExactReply>& judged = run.record.exact;
   if (judged && run.errorText.empty()) {
     if (exact != nullptr) {
-      run.exact = judged;
+      run.exactAsked = true;
     } else if (ranging != nullptr && FloatOutcome(run) == TRunOutcome::Optimal) {
       run.ranging = judged->ranging;
     }
     return;
   }
+  TExactRequest request = ExactRequestAfterRun(problemFile, run.state.get());
+  if (run.record.keepPath) request.iterations = ExactPathSteps(run.record.path);
   if (exact != nullptr) {
-    TExactReply reply = exact->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
-    if (reply.readable) run.exact = std::move(reply);
+    // Asked once, and kept in the record for every writer.
+    run.exactAsked = true;
+    run.record.exact.reset();
+    TExactReply reply = exact->Solve(request);
+    if (reply.readable) run.record.exact = std::move(reply);
     return;
   }
   if (ranging == nullptr || FloatOutcome(run) != TRunOutcome::Optimal) return;
   std::string failure;
   try {
-    TExactReply reply = ranging->Solve(ExactRequestAfterRun(problemFile, run.state.get()));
+    TExactReply reply = ranging->Solve(request);
     if (reply.readable && reply.errorText.empty()) {
       run.ranging = std::move(reply.ranging);
       return;
@@ -169,7 +176,7 @@ TRunOutcome FloatOutcome(const TFileRun& run) {
 
 void AddRanging(nlohmann::ordered_json& report, const TFileRun& run) {
   if (FloatOutcome(run) != TRunOutcome::Optimal) return;
-  const TExactRanging* ranging = run.exact ? &run.exact->ranging : nullptr;
+  const TExactRanging* ranging = run.Exact() != nullptr ? &run.Exact()->ranging : nullptr;
   if (ranging == nullptr && run.ranging) ranging = &*run.ranging;
   if (ranging != nullptr && ranging->present) report["ranging"] = RangingJson(*ranging);
 }
@@ -228,7 +235,7 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     }
   }
   if (!run.warnings.empty()) report["warnings"] = run.warnings;
-  if (run.exact) report["exact"] = ExactJson(*run.exact);
+  if (run.Exact() != nullptr) report["exact"] = ExactJson(*run.Exact());
   if (run.general) {
     for (const auto& [key, value] : run.general->items()) report[key] = value;
   }

@@ -20,14 +20,17 @@
 class IPressConversion;  // run/start_command.h
 
 struct TFileRun {
-  std::string file;                  // as given
-  std::string path;                  // as opened: made absolute, as the window's dialog gives it
-  std::vector<std::string> panel;    // the output panel's lines (UTF-8)
-  std::string errorText;             // the error box's text; empty when the run completed
-  std::string errorKind;             // then the error's kind (ErrorKind)
-  TZeroedPtr<TWorkspace> state;      // the final workspace of a completed run
-  TRunRecord record;                 // who decided the run, with the exact answer that did
-  std::optional<TExactReply> exact;  // asked for, and the file reads as a problem
+  std::string file;                // as given
+  std::string path;                // as opened: made absolute, as the window's dialog gives it
+  std::vector<std::string> panel;  // the output panel's lines (UTF-8)
+  std::string errorText;           // the error box's text; empty when the run completed
+  std::string errorKind;           // then the error's kind (ErrorKind)
+  TZeroedPtr<TWorkspace> state;    // the final workspace of a completed run
+  // Who decided the run, with the exact answer: the judge's, or the one asked for after a run
+  // the float run decided (AskExact).
+  TRunRecord record;
+  // The exact answer was asked for (--exact); Exact() gives it.
+  bool exactAsked = false;
   // Without the exact answer: the sensitivity analysis alone, when asked for and the run ended
   // optimal (TExactRanging::present false when the exact answer is not an optimum).
   std::optional<TExactRanging> ranging;
@@ -48,6 +51,9 @@ struct TFileRun {
   std::optional<nlohmann::ordered_json> general;
   // Such a file's text and its conversion, for the report.
   std::optional<TReportOriginal> original;
+
+  // The exact answer, when it was asked for and the file reads as a problem: the record's.
+  const TExactReply* Exact() const { return exactAsked && record.exact ? &*record.exact : nullptr; }
 };
 
 // RunFile: one press of Start on `file` (made absolute first), with `arbiter` deciding what the
@@ -59,18 +65,20 @@ struct TFileRun {
 // throws an error of the run: it is kept in errorText. A `path` that is not empty is the file to
 // read in its place (standard input's copy); a `logName` that is not empty the run log's name
 // instead of <path>.out. A `conversion` is the press's way from the chosen file to the problem file
-// it reads (RunStartCommand).
+// it reads (RunStartCommand). With `keepPath` the run records its path (TRunRecord::keepPath,
+// for the report), and every exact answer is asked with the tableaux along it.
 //   throws  what exact->Solve throws
 TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arbiter = nullptr,
                  const std::string& path = {}, const std::string& logName = {},
                  IPressConversion* conversion = nullptr, IExactSolver* ranging = nullptr,
-                 bool ranged = false);
+                 bool ranged = false, bool keepPath = false);
 
 // After the run of `run` on `problemFile` (the file in the tool's own format that it read):
-// the exact answer through `exact` (run.exact), or, without it, when the run ended optimal, the
-// sensitivity analysis through `ranging` (run.ranging; a solver that asks for it). An answer
-// that gives none (the file no longer reads) leaves a warning. When the exact answer decided
-// the run (run.record), it is that answer, not asked again.
+// the exact answer through `exact` (kept in run.record, run.Exact()), or, without it, when the run
+// ended optimal, the sensitivity analysis through `ranging` (run.ranging; a solver that asks for
+// it). An answer that gives none (the file no longer reads) leaves a warning. When the exact answer
+// decided the run (run.record), it is that answer, not asked again. A record that keeps the run's
+// path asks with the tableaux along it.
 //   throws  what exact->Solve throws; std::bad_alloc
 void AskExact(TFileRun& run, const std::string& problemFile, IExactSolver* exact,
               IExactSolver* ranging);

@@ -180,9 +180,9 @@ TProblemFormat FormatOfArgument(const std::string& file, std::optional<TProblemF
 
 TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSolver* exact,
                         IExactSolver* arbiter, const std::string& path, const std::string& logName,
-                        IExactSolver* ranging, bool ranged) {
+                        IExactSolver* ranging, bool ranged, bool keepPath) {
   TPlacedPress press(format);
-  TFileRun run = RunFile(file, nullptr, arbiter, path, logName, &press, nullptr, ranged);
+  TFileRun run = RunFile(file, nullptr, arbiter, path, logName, &press, nullptr, ranged, keepPath);
   nlohmann::ordered_json& general = run.general.emplace(nlohmann::ordered_json::object());
   if (!run.errorText.empty() && press.line > 0) {
     general["line"] = press.line;
@@ -192,7 +192,7 @@ TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSo
   if (converted.empty()) return run;  // refused before the run: nothing more to answer
   AskExact(run, converted, exact, ranging);
   // The sensitivity analysis as written, at the basis of the one of the standard form.
-  const TExactRanging* standard = run.exact ? &run.exact->ranging : nullptr;
+  const TExactRanging* standard = run.Exact() != nullptr ? &run.Exact()->ranging : nullptr;
   if (standard == nullptr && run.ranging) standard = &*run.ranging;
   TReportRanging written;
   if (standard != nullptr && standard->present) {

@@ -20,12 +20,12 @@ TProblemFormat FormatOfArgument(const std::string& file, std::optional<TProblemF
 // problem as written (in "original"). A refusal of the reader or the conversion ends the run as
 // an error of kind "general_read" or "converted_capacity", with "line" and "column" in the JSON
 // where the reader names them. Without `exact`, `ranging` gives the sensitivity analysis of an
-// optimum of the standard form (AskExact); `ranged` as for RunFile.
+// optimum of the standard form (AskExact); `ranged` and `keepPath` as for RunFile.
 //   throws  what exact->Solve throws
 TFileRun RunGeneralFile(const std::string& file, TProblemFormat format, IExactSolver* exact,
                         IExactSolver* arbiter, const std::string& path = {},
                         const std::string& logName = {}, IExactSolver* ranging = nullptr,
-                        bool ranged = false);
+                        bool ranged = false, bool keepPath = false);
 
 // --convert: the standard form of `file` (read in `format`, not the tool's own) as a problem
 // file of the tool's own format on standard output, the map of its columns and rows to

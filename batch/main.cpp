@@ -27,8 +27,8 @@
 #include "batch/general_file.h"
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
+#include "report/path_steps.h"
 #include "report/report.h"
-#include "report/run_log.h"
 #include "run/exact_in_process.h"
 
 namespace {
@@ -157,10 +157,11 @@ class TStdinCopy {
 // logs is given (then "stdin.out" there); a file's run log goes into that folder as NAME.out.
 // `copy` is standard input's copy for "-" (null for a file); it must outlive the exact part,
 // which reads the file again. `exact` gives the exact answer, else `ranging` the sensitivity
-// analysis of an optimum alone (RunFile); `ranged`: they ask with it, and so does `arbiter`.
+// analysis of an optimum alone (RunFile); `ranged`: they ask with it, and so does `arbiter`;
+// `keepPath`: the run records its path for the report (RunFile).
 TFileRun RunArgument(const std::string& file, const std::string& logFolder, const TStdinCopy* copy,
                      IExactSolver* exact, IExactSolver* arbiter, IExactSolver* ranging, bool ranged,
-                     std::optional<TProblemFormat> format) {
+                     bool keepPath, std::optional<TProblemFormat> format) {
   const TProblemFormat read = FormatOfArgument(file, format);
   if (copy != nullptr) {
     if (copy->Code() != 0) {
@@ -174,44 +175,33 @@ TFileRun RunArgument(const std::string& file, const std::string& logFolder, cons
     }
     const std::string logName = logFolder.empty() ? NoRunLog : logFolder + "/stdin.out";
     if (read != TProblemFormat::Own) {
-      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName, ranging, ranged);
+      return RunGeneralFile(file, read, exact, arbiter, copy->Path(), logName, ranging, ranged,
+                            keepPath);
     }
-    return RunFile(file, exact, arbiter, copy->Path(), logName, nullptr, ranging, ranged);
+    return RunFile(file, exact, arbiter, copy->Path(), logName, nullptr, ranging, ranged, keepPath);
   }
   const std::string logName =
       logFolder.empty()
           ? std::string()
           : logFolder + "/" + std::filesystem::path(file).filename().string() + ".out";
   if (read != TProblemFormat::Own) {
-    return RunGeneralFile(file, read, exact, arbiter, {}, logName, ranging, ranged);
+    return RunGeneralFile(file, read, exact, arbiter, {}, logName, ranging, ranged, keepPath);
   }
-  return RunFile(file, exact, arbiter, {}, logName, nullptr, ranging, ranged);
+  return RunFile(file, exact, arbiter, {}, logName, nullptr, ranging, ranged, keepPath);
 }
 
-// The exact answer through `inner`, with the sensitivity analysis asked for as well; for a
-// report also the tableaux of the iterations that the run log of the file in hand records.
+// The exact answer through `inner`, with the sensitivity analysis asked for as well.
 class TRangingSolver final : public IExactSolver {
  public:
   explicit TRangingSolver(IExactSolver& inner) : inner_(inner) {}
   TExactReply Solve(const TExactRequest& request) override {
     TExactRequest ranged = request;
     ranged.ranging = true;
-    if (!runLogName_.empty()) {
-      ranged.iterations = ExactPathSteps(ParseRunLog(ReadRunLog(runLogName_, started_)));
-    }
     return inner_.Solve(ranged);
-  }
-  // The run log whose iterations the next answers carry, of a run started at `started`; empty:
-  // none.
-  void SetRunLog(const std::string& name, std::filesystem::file_time_type started) {
-    runLogName_ = name;
-    started_ = started;
   }
 
  private:
   IExactSolver& inner_;
-  std::string runLogName_;
-  std::filesystem::file_time_type started_;
 };
 
 // The run log of `file` where RunArgument has it written; empty: none is written.
@@ -295,9 +285,10 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.fileName = ValidUtf8(file);
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
-  if (run.exact) input.exact = &*run.exact;
+  input.exact = run.Exact();
   if (run.original) input.original = &*run.original;
-  // The run log, where RunArgument had it written.
+  input.path = &run.record.path;
+  // The run log's text, which the page shows, where RunArgument had it written.
   const std::string log = RunLogName(file, logFolder);
   if (!run.path.empty()) input.runLog = ValidUtf8(ReadRunLog(log, started));
   const std::string html = ReportHtml(input);
@@ -509,20 +500,18 @@ int main(int argc, char* argv[]) {
   for (const std::string& file : options.files) {
     // A run log older than this (a run that ended before writing one) is not this run's.
     const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
-    if (!options.reportFolder.empty()) {
-      rangingSolver.SetRunLog(RunLogName(file, options.logFolder), started);
-    }
     std::unique_ptr<TStdinCopy> stdinCopy;
     if (file == "-") stdinCopy = std::make_unique<TStdinCopy>();
     TFileRun run = RunArgument(file, options.logFolder, stdinCopy.get(),
                                options.exact ? &exactSolver : nullptr, &exactSolver, rangingAlone,
-                               options.ranging || options.json, options.general.format);
+                               options.ranging || options.json, !options.reportFolder.empty(),
+                               options.general.format);
     // The run log's name is formed only for a run that failed to write a file.
     const bool logNamed =
         !run.ioErrorPath.empty() &&
         NameTheRunLog(run, RunLogName(file, options.logFolder), !options.logFolder.empty());
     if (file == "-" && options.logFolder.empty()) NoRunLogOfStandardInput(run, NoRunLog);
-    const std::optional<TExactReply>& exact = run.exact;
+    const TExactReply* exact = run.Exact();
     if (options.json) {
       // Every text in the report is valid UTF-8; should one slip through, it is replaced
       // rather than ending the whole call.
@@ -546,7 +535,9 @@ int main(int argc, char* argv[]) {
     }
     // A run log's failure names its cause itself.
     std::string errorText = logNamed ? run.errorText : ErrorDetail(run);
-    if (errorText.empty() && exact && !exact->errorText.empty()) errorText = exact->errorText;
+    if (errorText.empty() && exact != nullptr && !exact->errorText.empty()) {
+      errorText = exact->errorText;
+    }
     if (!errorText.empty()) {
       status = 1;
       std::fprintf(stderr, "simplex-batch: %s: %s\n", file.c_str(), errorText.c_str());

@@ -67,11 +67,12 @@ void RunBatchFile(benchmark::State& state, bool exact) {
   TInProcessExactSolver inProcess;
   for (auto _ : state) {
     const TFileRun run = RunFile(file, exact ? &inProcess : nullptr);
-    if (!run.errorText.empty() || (exact && (!run.exact || !run.exact->errorText.empty()))) {
+    if (!run.errorText.empty() ||
+        (exact && (run.Exact() == nullptr || !run.Exact()->errorText.empty()))) {
       state.SkipWithError("the run failed");
       return;
     }
-    if (exact) proven = proven && run.exact->proven;
+    if (exact) proven = proven && run.Exact()->proven;
     benchmark::DoNotOptimize(run.panel.size());
   }
   if (exact) state.counters["proven"] = proven ? 1 : 0;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/number_format.h"
-#include "report/run_log.h"
+#include "report/path_steps.h"
 
 namespace {
 
@@ -591,14 +591,16 @@ struct TPathPoint {
 };
 
 // The value of `column` at `iteration` (0 when it is nonbasic): the exact tableau's when there
-// is one, else the run log's.
-long double ColumnValue(const TLogIteration& iteration, const TExactTableau* tableau, int column) {
+// is one, else the run's as the run log writes it.
+long double ColumnValue(const TPathIteration& iteration, const TExactTableau* tableau, int column) {
   for (std::size_t k = 0; k < iteration.basis.size(); ++k) {
     if (iteration.basis[k] != column) continue;
     if (tableau != nullptr && tableau->valid && k < tableau->values.size()) {
       return tableau->values[k].value;
     }
-    return k < iteration.values.size() ? std::strtold(iteration.values[k].c_str(), nullptr) : 0;
+    return k < iteration.values.size()
+               ? std::strtold(LogValueText(iteration.values[k]).c_str(), nullptr)
+               : 0;
   }
   return 0;
 }
@@ -606,14 +608,14 @@ long double ColumnValue(const TLogIteration& iteration, const TExactTableau* tab
 // The points the run visited in the plane: phase 2's, numbered in order, and phase 1's where no
 // artificial variable is positive (there the point satisfies A.x = b); repeated points (a
 // degenerate exchange) share one mark.
-std::vector<TPathPoint> PathPoints(const TLogPath& path, const TExactReply& exact,
+std::vector<TPathPoint> PathPoints(const TRunPath& path, const TExactReply& exact,
                                    const TPlane& plane, int n) {
   std::vector<TPathPoint> points;
   const bool tableaux = exact.iterations.size() == path.iterations.size();
   int phase2 = 0;
   int phase1 = 0;
   for (std::size_t k = 0; k < path.iterations.size(); ++k) {
-    const TLogIteration& it = path.iterations[k];
+    const TPathIteration& it = path.iterations[k];
     const TExactTableau* tableau = tableaux ? &exact.iterations[k] : nullptr;
     std::string label;
     if (it.phase == 1) {
@@ -660,7 +662,7 @@ std::vector<bool> ConflictingColumns(const TExactReply& exact) {
   return conflict;
 }
 
-std::string PictureSection(const TExactReply& exact, const TLogPath& path,
+std::string PictureSection(const TExactReply& exact, const TRunPath& path,
                            const TReportOriginal* original) {
   const TExactRanging& r = exact.ranging;
   const std::size_t m = r.b.size();
@@ -1056,14 +1058,14 @@ constexpr std::size_t PathCellBudget = 20000;
 // The run log is shown as written only up to this size.
 constexpr std::size_t MostLogBytes = 100000;
 
-// The equations (1-based, as read) that phase 1's walk kept, from its drop lines (which number
-// the equations as they stand at that moment).
-std::vector<int> KeptEquations(const TLogPath& path) {
+// The equations (1-based, as read) that phase 1's walk kept, from its drops (which number the
+// equations as they stand at that moment).
+std::vector<int> KeptEquations(const TRunPath& path) {
   std::vector<int> kept;
   for (int i = 1; i <= path.m; ++i) kept.push_back(i);
-  for (const std::string& line : path.walk) {
-    if (line.rfind("Gleichung ", 0) != 0) continue;
-    const int e = std::atoi(line.c_str() + 10);
+  for (const TWalkStep& step : path.walk) {
+    if (step.kind != TWalkKind::Dropped) continue;
+    const int e = step.number;
     if (e >= 1 && static_cast<std::size_t>(e) <= kept.size()) {
       kept.erase(kept.begin() + (e - 1));
     }
@@ -1075,8 +1077,8 @@ std::vector<int> KeptEquations(const TLogPath& path) {
 // read (phase 1: rows of a negative b(i) negated, with the artificial columns): per basis row
 // the ratio B^-1 b / (B^-1 a) where the divisor exceeds the run's tolerance, else nothing.
 // Empty when the basis does not fit or is singular.
-std::vector<std::pair<bool, long double>> FloatRatios(const TExactRanging& r, const TLogPath& path,
-                                                      const TLogIteration& iteration,
+std::vector<std::pair<bool, long double>> FloatRatios(const TExactRanging& r, const TRunPath& path,
+                                                      const TPathIteration& iteration,
                                                       int entering) {
   const int n = static_cast<int>(r.c.size());
   const int mAll = static_cast<int>(r.b.size());
@@ -1131,19 +1133,20 @@ std::vector<std::pair<bool, long double>> FloatRatios(const TExactRanging& r, co
   return ratios;
 }
 
-// A list of "name = value" items that wraps at the page's edge.
+// A list of "name = value" items that wraps at the page's edge, the values as the run log
+// writes them.
 std::string ValueList(const char* label, const char* separator, const std::vector<int>& columns,
-                      const std::vector<std::string>& values, int n) {
+                      const std::vector<TReal>& values, int n) {
   std::string html = "<p class=\"liste\"><b>" + std::string(label) + ":</b> ";
   for (std::size_t k = 0; k < columns.size(); ++k) {
     html += "<span>" + Var(columns[k], n) + separator +
-            (k < values.size() ? Num(values[k]) : std::string("?")) + "</span> ";
+            (k < values.size() ? Num(LogValueText(values[k])) : std::string("?")) + "</span> ";
   }
   return html + "</p>";
 }
 
 // The tableau of one iteration in fractions, the pivot element marked, with the ratio test.
-std::string IterationTableau(const TExactTableau& tableau, const TLogIteration& iteration,
+std::string IterationTableau(const TExactTableau& tableau, const TPathIteration& iteration,
                              int entering, int n, std::size_t& cells) {
   if (!tableau.valid || tableau.rows.empty()) {
     return "<p>Zu dieser Basis gibt es kein exaktes Tableau: ihre Spalten bilden exakt keine "
@@ -1187,7 +1190,7 @@ std::string IterationTableau(const TExactTableau& tableau, const TLogIteration& 
 
 // The ratio test in decimals, for a problem too large for its tableau in fractions.
 std::string DecimalRatios(const std::vector<std::pair<bool, long double>>& ratios,
-                          const TLogIteration& iteration, int n, std::size_t& cells) {
+                          const TPathIteration& iteration, int n, std::size_t& cells) {
   std::string html = "<p class=\"liste\"><b>Quotienten (gerundet):</b> ";
   bool any = false;
   for (std::size_t k = 0; k < ratios.size() && k < iteration.basis.size(); ++k) {
@@ -1202,8 +1205,17 @@ std::string DecimalRatios(const std::vector<std::pair<bool, long double>>& ratio
   return html + "</p>";
 }
 
-std::string PathSection(const TReportInput& input, const TLogPath& path) {
-  if (input.runLog.empty()) return "";
+// The walk over the artificial variables left in the basis after phase 1, as the run log shows it.
+std::string WalkLines(const TRunPath& path) {
+  std::string html = "<p>Nach Phase 1:</p><pre>";
+  for (const TWalkStep& step : path.walk) html += HtmlEscaped(WalkLine(step)) + "\n";
+  return html + "</pre>";
+}
+
+// The run's path, and the run log as written. Without the log's text (none was written) the
+// path is shown alone; without either, nothing.
+std::string PathSection(const TReportInput& input, const TRunPath& path) {
+  if (path.iterations.empty() && input.runLog.empty()) return "";
   const TExactReply* exact = input.exact;
   const int n = path.n;
   const bool tableaux = exact != nullptr && !path.iterations.empty() &&
@@ -1225,9 +1237,9 @@ std::string PathSection(const TReportInput& input, const TLogPath& path) {
         "<div class=\"breit\"><table><tr><th>Nr.</th><th>Phase</th><th>z</th>"
         "<th>verlässt</th><th>tritt ein</th></tr>";
     for (std::size_t k = 0; k < path.iterations.size(); ++k) {
-      const TLogIteration& it = path.iterations[k];
+      const TPathIteration& it = path.iterations[k];
       html += "<tr><td>" + std::to_string(k + 1) + "</td><td>" + std::to_string(it.phase) +
-              "</td><td>" + Num(it.objective) + "</td><td>" +
+              "</td><td>" + Num(LogObjectiveText(it.objective)) + "</td><td>" +
               (it.leaving != 0 ? Var(it.leaving, n) : std::string("\u2013")) + "</td><td>" +
               (it.entering != 0 ? Var(it.entering, n) : std::string("\u2013")) + "</td></tr>";
     }
@@ -1242,18 +1254,14 @@ std::string PathSection(const TReportInput& input, const TLogPath& path) {
   int inPhase = 0;
   int lastPhase = 0;
   for (std::size_t k = 0; k < path.iterations.size(); ++k) {
-    const TLogIteration& it = path.iterations[k];
+    const TPathIteration& it = path.iterations[k];
     if (cells > PathCellBudget) {
       html += "<p class=\"hinweis\">Die Iterationen ab Nr. " + std::to_string(k + 1) +
               " stehen hier nur in der Übersicht oben; das Protokoll enthält sie ganz.</p>";
       break;
     }
     if (it.phase != lastPhase) {
-      if (lastPhase == 1 && !path.walk.empty()) {
-        html += "<p>Nach Phase 1:</p><pre>";
-        for (const std::string& line : path.walk) html += HtmlEscaped(line) + "\n";
-        html += "</pre>";
-      }
+      if (lastPhase == 1 && !path.walk.empty()) html += WalkLines(path);
       inPhase = 0;
       lastPhase = it.phase;
     }
@@ -1264,7 +1272,7 @@ std::string PathSection(const TReportInput& input, const TLogPath& path) {
     html += ValueList("Basis und Werte", " = ", it.basis, it.values, n);
     html += ValueList("Nichtbasis und reduzierte Kosten", ": ", it.nonbasis, it.reducedCosts, n);
     cells += it.basis.size() + it.nonbasis.size();
-    html += "<p>Zielfunktionswert z = " + Num(it.objective) + ". ";
+    html += "<p>Zielfunktionswert z = " + Num(LogObjectiveText(it.objective)) + ". ";
     if (it.leaving != 0) {
       html += Var(it.entering, n) + " tritt in die Basis ein (kleinste reduzierte Kosten), " +
               Var(it.leaving, n) + " verlässt sie (kleinster Quotient).</p>";
@@ -1283,12 +1291,8 @@ std::string PathSection(const TReportInput& input, const TLogPath& path) {
     }
     html += "</section>";
   }
-  if (lastPhase == 1 && !path.walk.empty() && cells <= PathCellBudget) {
-    html += "<p>Nach Phase 1:</p><pre>";
-    for (const std::string& line : path.walk) html += HtmlEscaped(line) + "\n";
-    html += "</pre>";
-  }
-  if (input.runLog.size() <= MostLogBytes) {
+  if (lastPhase == 1 && !path.walk.empty() && cells <= PathCellBudget) html += WalkLines(path);
+  if (!input.runLog.empty() && input.runLog.size() <= MostLogBytes) {
     html += "<details><summary>Das Protokoll des Laufs</summary><pre>" + HtmlEscaped(input.runLog) +
             "</pre></details>";
   }
@@ -1386,7 +1390,8 @@ std::string ReportHtml(const TReportInput& input) {
                      name + " \u2013 Bericht</title><style>" + Style + "</style></head><body>";
   html += "<h1>Bericht zu " + name + "</h1><p>Ergebnis des Laufs: " + OutcomeTitle(input) + "</p>";
   const TExactReply* exact = input.exact;
-  const TLogPath path = ParseRunLog(input.runLog);
+  static const TRunPath NoPath;
+  const TRunPath& path = input.path != nullptr ? *input.path : NoPath;
   const bool haveProblem = exact != nullptr && !exact->ranging.c.empty();
   if (input.original != nullptr) html += OriginalSection(*input.original);
   if (haveProblem) html += ProblemSection(exact->ranging, input.original != nullptr);

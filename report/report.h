@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exact/exact_answer.h"
+#include "solver/run_path.h"
 
 // One end of a range in the terms as written.
 struct TReportRangeEnd {
@@ -67,7 +68,11 @@ struct TReportInput {
   std::string fileName;                         // the problem file as given
   TRunOutcome runOutcome = TRunOutcome::Error;  // the float run's end
   std::string errorText;                        // its error, when it ended in one
-  std::string runLog;                         // the run log's text (UTF-8); empty: none was written
+  // The run log's text (UTF-8), which the page shows as written; empty: none was written.
+  std::string runLog;
+  // The run's path (its record, run/run_record.h): the iterations that the page shows, in the
+  // run log's numbers; null: none was recorded.
+  const TRunPath* path = nullptr;
   const TExactReply* exact = nullptr;         // the exact answer with its sensitivity analysis
                                               // (TExactRequest::ranging), when there is one
   const TReportOriginal* original = nullptr;  // a file as people write it: what it converts to

@@ -10,7 +10,7 @@
 #include "general/standard_form.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
-#include "report/run_log.h"
+#include "report/path_steps.h"
 
 namespace {
 
@@ -135,24 +135,34 @@ std::vector<std::string> ReportAnswerLines(const TGeneralAnswer& answer) {
   return lines;
 }
 
-TExactRequest ReportRequest(TExactRequest request, const std::string& runLog) {
+TExactRequest ReportRequest(TExactRequest request, const TRunPath& path) {
   request.ranging = true;
-  request.iterations = ExactPathSteps(ParseRunLog(runLog));
+  request.iterations = ExactPathSteps(path);
   return request;
 }
 
+const TExactReply* ReportAnswerOf(const TRunRecord& record) {
+  return record.exact && record.exactRanged && record.keepPath ? &*record.exact : nullptr;
+}
+
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
-                            const std::string& errorText, const std::string& log,
-                            const TGeneralPress& press, IExactSolver& exact) {
+                            const std::string& errorText, const TRunRecord& record,
+                            const std::string& log, const TGeneralPress& press, IExactSolver& exact,
+                            std::optional<TExactReply>& asked) {
   const bool converted = press.Converted() && !press.ConvertedFile().empty();
-  const TExactReply reply = exact.Solve(ReportRequest(
-      ExactRequestAfterRun(converted ? press.ConvertedFile() : chosen, completed), log));
+  const TExactReply* reply = ReportAnswerOf(record);
+  if (reply == nullptr) {
+    // The float run decided the run: the exact answer is asked once, here.
+    reply = &asked.emplace(exact.Solve(ReportRequest(
+        ExactRequestAfterRun(converted ? press.ConvertedFile() : chosen, completed), record.path)));
+  }
   TReportInput input;
   input.fileName = ValidUtf8(std::filesystem::path(chosen).filename().string());
   input.runOutcome = completed != nullptr ? RunOutcomeOf(*completed) : TRunOutcome::Error;
   input.errorText = ValidUtf8(errorText);
   input.runLog = ValidUtf8(log);
-  if (reply.readable) input.exact = &reply;
+  input.path = &record.path;
+  if (reply->readable) input.exact = reply;
   TReportOriginal original;
   if (converted) {
     std::vector<std::string> answer;
@@ -165,7 +175,7 @@ std::string PressReportHtml(const std::string& chosen, const TWorkspace* complet
       }
     }
     original = ReportOriginalOf(press, chosen, answer);
-    if (reply.ranging.present) original.ranging = OriginalRangingOf(press, reply.ranging.basis);
+    if (reply->ranging.present) original.ranging = OriginalRangingOf(press, reply->ranging.basis);
     input.original = &original;
   }
   return ReportHtml(input);

@@ -1,8 +1,10 @@
 #pragma once
 // The report page (report/report.h) of a press of Start, for the window and simplex-batch: the
-// exact answer with its sensitivity analysis and the tableaux of the run log's iterations, and
-// for an LP or MPS file its text and conversion. Links GMP through the press of such files.
+// run's path from its record, the exact answer with its sensitivity analysis and the tableaux of
+// the path's iterations, and for an LP or MPS file its text and conversion. Links GMP through
+// the press of such files.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "report/report.h"
 #include "run/exact_access.h"
 #include "run/general_press.h"
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 // What the report shows of the LP or MPS file that `press` converted, read from `path` (at most
@@ -32,14 +35,22 @@ TGeneralFloatRun GeneralFloatRunOf(const TWorkspace& completed);
 std::vector<std::string> ReportAnswerLines(const TGeneralAnswer& answer);
 
 // `request` as a report asks it: with the sensitivity analysis, and with the tableaux of the
-// iterations in `runLog` when the problem is small enough to show them in fractions.
-TExactRequest ReportRequest(TExactRequest request, const std::string& runLog);
+// iterations of `path` when the problem is small enough to show them in fractions.
+TExactRequest ReportRequest(TExactRequest request, const TRunPath& path);
+
+// The exact answer that the report of a press takes from its record: the one kept there when it
+// was asked as the report asks it (with the sensitivity analysis, and with the tableaux along
+// a path that the record keeps); null when the record holds none such.
+const TExactReply* ReportAnswerOf(const TRunRecord& record);
 
 // The page of a press on `chosen` (the file as chosen) that has ended: `completed` its final
-// workspace, or null after an error, whose box's text is `errorText`; `runLog` its run log's
-// text (empty: none); `press` the press's conversion (an LP or MPS file when it converted). The
-// exact answer comes through `exact`.
+// workspace, or null after an error, whose box's text is `errorText`; `record` its record (the
+// path the page shows, and the exact answer that decided the run); `runLog` its run log's text,
+// which the page shows as written (empty: none); `press` the press's conversion (an LP or MPS
+// file when it converted). When the record holds no exact answer for the report
+// (ReportAnswerOf), the exact answer comes through `exact` and is kept in `asked`.
 //   throws  what exact.Solve throws
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
-                            const std::string& errorText, const std::string& runLog,
-                            const TGeneralPress& press, IExactSolver& exact);
+                            const std::string& errorText, const TRunRecord& record,
+                            const std::string& runLog, const TGeneralPress& press,
+                            IExactSolver& exact, std::optional<TExactReply>& asked);

@@ -1,9 +1,10 @@
 #pragma once
 // One record of a press of Start, the source of every writer beyond the panel and the run log
 // (which are written as the run goes): the JSON report, the HTML report, the answer as written.
-// Plain C++ without GMP. The Start command fills the decision and keeps the judge's exact
-// answer; a writer that needs the exact answer of a run the float run decided asks the exact
-// solver once and keeps the answer here, so that no writer computes it a second time.
+// Plain C++ without GMP. The solver fills the path as it runs, when asked. The Start command fills
+// the decision and keeps the judge's exact answer; a writer that needs the exact answer of a run
+// the float run decided asks the exact solver once and keeps the answer here, so that no writer
+// computes it a second time.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "exact/exact_answer.h"
+#include "solver/run_path.h"
 
 // Who decided the outcome reported, and why the exact solver was asked.
 enum class TDecidedBy : std::uint8_t {
@@ -39,4 +41,10 @@ struct TRunRecord {
   std::optional<TExactReply> exact;
   // The exact answer was asked with the sensitivity analysis (TExactRequest::ranging).
   bool exactRanged = false;
+  // Set on entry: the press records its path (for the report), and the exact answer is asked
+  // with the tableaux of that path's iterations (ExactPathSteps).
+  bool keepPath = false;
+  // The path of the run as the solver went it (solver/run_path.h), when keepPath is set: every
+  // iteration that the run log shows, also up to an error or the iteration cap.
+  TRunPath path;
 };

@@ -14,6 +14,7 @@
 #include "platform/number_format.h"
 #include "platform/text_file.h"
 #include "platform/zeroed_storage.h"
+#include "report/path_steps.h"
 #include "run/exact_access.h"
 #include "run/run_record.h"
 #include "solver/acceptance.h"
@@ -224,6 +225,7 @@ const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspa
   }
   TExactRequest request = ExactRequestAfterRun(fileName, &ws);
   request.ranging = record.exactRanged;
+  if (record.keepPath) request.iterations = ExactPathSteps(record.path);
   TExactReply reply = exact->Solve(request);
   if (!reply.readable || !reply.errorText.empty()) {
     if (capped) throw EIterationLimit();
@@ -276,6 +278,11 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   // of whatever the dialog computed.
   ClearFpFlags();
   const std::string fileName = dlg_DateiOeffnen.FileName();
+  TRunRecord ownRecord;
+  TRunRecord& kept = record != nullptr ? *record : ownRecord;
+  kept.decision = TRunDecision();
+  kept.exact.reset();
+  kept.path = TRunPath();
 
   // A fresh, all-zero workspace per press, off the stack: it holds some 85 KB of arrays, most of
   // which a small problem never touches, and the solver's own working arrays come on top of the
@@ -306,15 +313,11 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
 
   bool capped = false;
   try {
-    SolveTwoPhase(*ws, log, panel);
+    SolveTwoPhase(*ws, log, panel, kept.keepPath ? &kept.path : nullptr);
   } catch (const EIterationLimit&) {
     if (exact == nullptr) throw;
     capped = true;
   }
-  TRunRecord ownRecord;
-  TRunRecord& kept = record != nullptr ? *record : ownRecord;
-  kept.decision = TRunDecision();
-  kept.exact.reset();
   const char* preface = nullptr;
   if (capped || !ws->trace.accepted) preface = Arbitrate(exact, problemFile, *ws, capped, kept);
   ReportResult(*ws, log, panel, preface, kept.decision.exactValuesListed ? &*kept.exact : nullptr);

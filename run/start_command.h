@@ -79,9 +79,10 @@ inline constexpr const char* ExactAfterCapLine =
 // name instead of <problem file>.out (the batch companion's folder for run logs).
 // When `record` is given, the press records there who decided its outcome and why, and keeps
 // the exact answer that decided it (asked with the sensitivity analysis when
-// record->exactRanged is set on entry); the exact values that the listing shows are written
-// from that answer, those beyond the 80-bit range from their leading decimal digits (never as
-// an infinity).
+// record->exactRanged is set on entry); with record->keepPath set on entry, the solver records
+// the run's path there as it goes, and the exact answer is asked with its tableaux; the exact
+// values that the listing shows are written from that answer, those beyond the 80-bit range from
+// their leading decimal digits (never as an infinity).
 void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
                      IStartButtonFocus& focus, TWorkspace* finalState = nullptr,
                      IExactSolver* exact = nullptr, IPressConversion* conversion = nullptr,

@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "platform/number_format.h"
+#include "solver/run_path.h"
 #include "solver/simplex_solver.h"
 
 namespace {
 
 constexpr int BlockColumns = 6;
-constexpr int NumberWidth = 12;
-constexpr int ValueDecimals = 3;
+constexpr int NumberWidth = LogValueWidth;
+constexpr int ValueDecimals = LogValueDecimals;
 constexpr int LabelLength = 5;  // "Nr. :", "Wert:", "redK:"
 
 // A line of a block: its label and up to six numbers, each followed by a blank, with the room
@@ -60,9 +61,10 @@ void WriteIterationReport(TTextFileWriter& log, TCount m, TCount K, const TIndex
   WriteBlocks(log, K, nonbasisList, d, "redK:");
   log.WriteAsciiLine({});
   constexpr std::string_view ObjectiveLabel = "Zielfunktionswert : ";
-  char line[ObjectiveLabel.size() + FixedRoom(10, 2)];
+  char line[ObjectiveLabel.size() + FixedRoom(LogObjectiveWidth, LogObjectiveDecimals)];
   std::memcpy(line, ObjectiveLabel.data(), ObjectiveLabel.size());
-  const char* end = WriteFixed(line + ObjectiveLabel.size(), z, 10, 2);
+  const char* end =
+      WriteFixed(line + ObjectiveLabel.size(), z, LogObjectiveWidth, LogObjectiveDecimals);
   log.WriteAsciiLine(std::string_view(line, static_cast<std::size_t>(end - line)));
   log.WriteAsciiLine(
       "**********************************************************************************");

@@ -16,12 +16,14 @@ namespace {
 
 using TEquationNumbers = TArray1<TCount, MaxRows>;  // current equation -> its number as read
 
-void WriteNumberLine(TTextFileWriter& log, const char* before, int number, const char* after) {
+// A line of the walk over the basis, in the run log and in the path when it is recorded.
+void WriteWalkLine(TSimplexState& s, TWalkKind kind, int number) {
   std::string& line = LogLine();
-  line += before;
+  line += WalkTextBefore(kind);
   AppendInt(line, number);
-  line += after;
-  log.WriteLine(line);
+  line += WalkTextAfter(kind);
+  s.log.WriteLine(line);
+  if (s.path != nullptr) s.path->walk.push_back({kind, number});
 }
 
 // The artificial basis: rows with b(i) < 0 negated over columns 1..n; column n + e is the unit
@@ -85,7 +87,7 @@ bool ReplaceArtificial(TSimplexState& s, int i) {
         !BeyondCancellation(s.y(i), TermMagnitudes(s, i, q))) {
       continue;
     }
-    WriteNumberLine(s.log, "Variable ", q, " kommt in die Basis");
+    WriteWalkLine(s, TWalkKind::Enters, q);
     UpdateInverse(s.Binv, s.m, static_cast<TCount>(i), s.y);
     s.nonbasisList(j) = s.basisList(i);
     s.basisList(i) = static_cast<std::uint8_t>(q);
@@ -104,7 +106,7 @@ void DropEquation(TSimplexState& s, int i, TEquationNumbers& asRead) {
   const TCount n = s.n;
   TCount& m = s.m;
   const int e = s.basisList(i) - n;
-  WriteNumberLine(s.log, "Gleichung ", e, " war ueberfluessig !");
+  WriteWalkLine(s, TWalkKind::Dropped, e);
   s.trace.droppedEquations(++s.trace.droppedCount) = asRead(e);
   for (int r = e; r <= m - 1; ++r) {
     for (int j = 1; j <= n; ++j) s.A(r, j) = s.A(r + 1, j);
@@ -138,7 +140,7 @@ void WalkOverBasis(TSimplexState& s) {
       ++i;
       continue;
     }
-    WriteNumberLine(s.log, "Variable ", k, " muss aus der Basis");
+    WriteWalkLine(s, TWalkKind::Leaves, k);
     if (!ReplaceArtificial(s, i)) DropEquation(s, i, asRead);
   }
 }
@@ -190,6 +192,10 @@ bool FreshlyFeasible(TSimplexState& s, TReal sumAbsB) {
 bool RunPhase1(TSimplexState& s) {
   s.log.WriteLine("Phase 1 laeuft ...");
   s.log.WriteLine();
+  if (s.path != nullptr) {
+    s.path->m = s.m;
+    s.path->n = s.n;
+  }
 
   SetUpArtificialBasis(s);
   try {

@@ -367,6 +367,18 @@ void ComputePrices(TSimplexState& s) {
 
 void ReportIteration(TSimplexState& s) {
   WriteIterationReport(s.log, s.m, s.NonbasicCount(), s.basisList, s.xB, s.nonbasisList, s.d, s.z);
+  if (s.path == nullptr) return;
+  TPathIteration& iteration = s.path->iterations.emplace_back();
+  iteration.phase = s.phase;
+  iteration.objective = s.z;
+  for (int k = 1; k <= s.m; ++k) {
+    iteration.basis.push_back(s.basisList(k));
+    iteration.values.push_back(s.xB(k));
+  }
+  for (int k = 1; k <= s.NonbasicCount(); ++k) {
+    iteration.nonbasis.push_back(s.nonbasisList(k));
+    iteration.reducedCosts.push_back(s.d(k));
+  }
 }
 
 TExchangeChoice ChooseExchange(TSimplexState& s) {
@@ -440,6 +452,15 @@ bool IterateSimplex(TSimplexState& s) {
     ComputePrices(s);
     ReportIteration(s);
     const TExchangeChoice choice = ChooseExchange(s);
+    if (s.path != nullptr && choice.q != 0) {
+      TPathIteration& iteration = s.path->iterations.back();
+      if (choice.r == 0) {
+        iteration.ray = s.nonbasisList(choice.q);
+      } else {
+        iteration.leaving = s.basisList(choice.r);
+        iteration.entering = s.nonbasisList(choice.q);
+      }
+    }
     if (choice.q == 0) {
       optimal = true;
     } else if (choice.r == 0) {

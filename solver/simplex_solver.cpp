@@ -7,13 +7,14 @@
 #include "solver/acceptance.h"
 #include "solver/simplex_state.h"
 
-void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel) {
+void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel, TRunPath* path) {
   ws.trace = TSolveTrace();
   TSolveTrace& trace = ws.trace;
   const TAcceptanceTest acceptance(ws.A, ws.m, ws.n, ws.b);
   // The inverse on zero pages off the stack: a small problem touches only a few of them.
   const TZeroedPtr<TInverse> binvStorage = MakeZeroed<TInverse>();
   TSimplexState s(ws.A, ws.m, ws.n, ws.b, ws.basisList, ws.nonbasisList, *binvStorage, log, trace);
+  s.path = path;
   ws.infeasible = false;
   panel.AddLine("Phase 1 wird gestartet !");
   ws.infeasible = !RunPhase1(s);
@@ -26,6 +27,7 @@ void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel) {
     // Phase 2 carries on with the inverse that phase 1 left, without forming it afresh.
     s.c = ws.c;
     s.columns = ws.n;
+    s.phase = 2;
     bool bounded = true;
     try {
       bounded = IterateSimplex(s);

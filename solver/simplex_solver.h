@@ -84,5 +84,7 @@ bool RunPhase1(TSimplexState& s);
 // the panel; then the acceptance test of the outcome (acceptance.h), which may give an
 // optimum's listed values one refinement step. Reads m, n, A, b, c; writes A, m, basisList,
 // nonbasisList (in place), xB, z, infeasible, unbounded, and trace (reset first) with what the
-// solve did and the acceptance test's verdict. b and c stay as read.
-void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel);
+// solve did and the acceptance test's verdict. b and c stay as read. A `path` that is given
+// (empty) receives the run's path (run_path.h) as the run log gets it, also up to an error.
+void SolveTwoPhase(TWorkspace& ws, TTextFileWriter& log, IOutputPanel& panel,
+                   TRunPath* path = nullptr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/text_file.h"
+#include "solver/run_path.h"
 #include "solver/workspace.h"
 
 // What one call of the iteration loop did besides its results.
@@ -62,8 +63,9 @@ struct TSimplexState {
   TInverse& Binv;            // rows by basis position, columns by equation
 
   // --- The record ---
-  TTextFileWriter& log;  // the run log
-  TSolveTrace& trace;    // what the solve did, for the reports that script against the tool
+  TTextFileWriter& log;      // the run log
+  TSolveTrace& trace;        // what the solve did, for the reports that script against the tool
+  TRunPath* path = nullptr;  // the path of the run, recorded beside the log; null: not recorded
 
   // --- The course of the current call ---
   std::int32_t reinvertEvery = ReinvertEvery;  // the re-inversion period
@@ -72,5 +74,6 @@ struct TSimplexState {
 
   TCount n;                        // problem columns
   TCount columns = 0;              // columns in play: n + m in phase 1, n in phase 2
+  std::uint8_t phase = 1;          // the phase of the current call
   bool smallestIndexRule = false;  // pricing and ratio test by the smallest index
 };

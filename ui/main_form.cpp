@@ -24,13 +24,14 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/locale_settings.h"
 #include "platform/zeroed_storage.h"
-#include "report/run_log.h"
+#include "report/path_steps.h"
 #include "run/exact_in_process.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
@@ -249,12 +250,19 @@ void TForm1::RunPress(IFileChooser& chooser) {
   // An LP or MPS file is converted into the standard form first; any other runs as ever.
   auto conversion = std::make_unique<TGeneralPress>();
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
+  // The record: the judge's answer serves the report as well, so it is asked as the report
+  // asks it, and the path is recorded for the report.
+  auto record = std::make_shared<TRunRecord>();
+  record->exactRanged = true;
+  record->keepPath = true;
   const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
   const auto remember = [&](bool completed, std::string errorText) {
     if (recording.chosen.empty()) return;  // cancelled: the last run stays the last
     lastRun_.chosen = recording.chosen;
-    // A run that ended before it wrote its run log left an older one, not its own.
+    // The run log's text, which the report shows: a run that ended before it wrote its run log
+    // left an older one, not its own.
     lastRun_.runLog = ReadRunLog(recording.chosen + ".out", started);
+    lastRun_.record = std::move(record);
     lastRun_.state = std::move(state);
     lastRun_.completed = completed;
     lastRun_.errorText = std::move(errorText);
@@ -263,7 +271,8 @@ void TForm1::RunPress(IFileChooser& chooser) {
   // The exact decision runs off the window's thread, which keeps the window alive meanwhile.
   TOffThreadExactSolver exact(exactSolver, *ausgabeMemo);
   try {
-    RunStartCommand(recording, panel, focus, state.get(), &exact, conversion.get());
+    RunStartCommand(recording, panel, focus, state.get(), &exact, conversion.get(), nullptr, {},
+                    record.get());
   } catch (const std::exception& error) {
     remember(false, ErrorBoxText(error.what()));
     throw;
@@ -281,11 +290,13 @@ bool TForm1::StartReportOfLastRun() {
   inputs.chosen = lastRun_.chosen;
   if (lastRun_.completed) inputs.completed = lastRun_.state;
   inputs.errorText = lastRun_.errorText;
+  inputs.record = lastRun_.record;
   inputs.runLog = lastRun_.runLog;
   inputs.press = lastRun_.press;
   inputs.exact = exactSolver;
   reportJob_ = std::make_unique<TReportJob>(std::move(inputs));
   reportChosen_ = lastRun_.chosen;
+  reportRecord_ = lastRun_.record;
   reportPoll_->start();
   return true;
 }
@@ -297,6 +308,13 @@ void TForm1::PollReport() {
   reportPoll_->stop();
   const std::unique_ptr<TReportJob> job = std::move(reportJob_);
   const std::string chosen = std::move(reportChosen_);
+  // The exact answer that the page asked for stays with the record of its press, so that
+  // another page of that press does not ask again (the thread no longer reads the record).
+  const std::shared_ptr<TRunRecord> record = std::move(reportRecord_);
+  std::optional<TExactReply> asked = job->TakeAskedAnswer();
+  if (asked && asked->readable && asked->errorText.empty() && record != nullptr && !record->exact) {
+    record->exact = std::move(asked);
+  }
   RunEventHandler(this, [this, &job, &chosen] {
     OpenOrSayWhere(openUrl, WriteReport(chosen, job->Page()), NoBrowser);
   });

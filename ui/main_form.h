@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/output_panel.h"
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 class IExactSolver;
@@ -79,19 +80,23 @@ class TForm1 : public QWidget {
   void PollReport();
 
   // The last press that chose a file: the file, its final workspace (a press that ran to its
-  // end) or its error's text, and its conversion (kept alive: an LP file's converted problem
-  // lives with it).
+  // end) or its error's text, its record (the path, and the exact answer: the judge's, or the
+  // one its first report asked for), and its conversion (kept alive: an LP file's converted
+  // problem lives with it).
   struct TLastRun {
     std::string chosen;
     std::shared_ptr<const TWorkspace> state;
     bool completed = false;
     std::string errorText;
+    std::shared_ptr<TRunRecord> record;
     std::string runLog;  // its text as the press left it; empty: none was written
     std::shared_ptr<const TGeneralPress> press;
   };
   TLastRun lastRun_;
-  // The report being built, the file it is of, and the timer that looks for its end.
+  // The report being built, the file and the record it is of, and the timer that looks for its
+  // end.
   std::unique_ptr<TReportJob> reportJob_;
   std::string reportChosen_;
+  std::shared_ptr<TRunRecord> reportRecord_;
   QTimer* reportPoll_;
 };

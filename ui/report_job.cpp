@@ -54,15 +54,17 @@ TReportJob::TReportJob(TReportInputs inputs) : outcome_(std::make_shared<TOutcom
         const std::shared_ptr<TOutcome> outcome = std::move(shared);
         const TReportInputs held = std::move(taken);
         std::string page;
+        std::optional<TExactReply> asked;
         std::exception_ptr error;
         try {
-          page = PressReportHtml(held.chosen, held.completed.get(), held.errorText, held.runLog,
-                                 *held.press, *held.exact);
+          page = PressReportHtml(held.chosen, held.completed.get(), held.errorText, *held.record,
+                                 held.runLog, *held.press, *held.exact, asked);
         } catch (...) {
           error = std::current_exception();
         }
         const std::lock_guard<std::mutex> lock(outcome->mutex);
         outcome->page = std::move(page);
+        outcome->asked = std::move(asked);
         outcome->error = error;
         outcome->finished = true;
       }
@@ -83,6 +85,11 @@ std::string TReportJob::Page() const {
   const std::lock_guard<std::mutex> lock(outcome_->mutex);
   if (outcome_->error) std::rethrow_exception(outcome_->error);
   return outcome_->page;
+}
+
+std::optional<TExactReply> TReportJob::TakeAskedAnswer() {
+  const std::lock_guard<std::mutex> lock(outcome_->mutex);
+  return std::move(outcome_->asked);
 }
 
 int ReportJobsRunning() {

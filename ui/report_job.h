@@ -8,20 +8,24 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 class IExactSolver;
 class TGeneralPress;
 
 // What the page of a press is built from: the file as chosen, its final workspace (null after
-// an error, whose box's text is errorText), its run log's text, its conversion, and the way to
-// the exact answer. Shared, so that a new press cannot change them under the thread.
+// an error, whose box's text is errorText), its record (the path, the exact answer that decided
+// it), its run log's text, its conversion, and the way to the exact answer. Shared, so that a
+// new press cannot change them under the thread.
 struct TReportInputs {
   std::string chosen;
   std::shared_ptr<const TWorkspace> completed;
   std::string errorText;
+  std::shared_ptr<const TRunRecord> record;
   std::string runLog;
   std::shared_ptr<const TGeneralPress> press;
   std::shared_ptr<IExactSolver> exact;
@@ -42,12 +46,16 @@ class TReportJob {
   // The built page (once Finished).
   //   throws  what building it threw
   std::string Page() const;
+  // The exact answer that building the page asked for (once Finished): none when the record
+  // held it already.
+  std::optional<TExactReply> TakeAskedAnswer();
 
  private:
   struct TOutcome {
     mutable std::mutex mutex;
     bool finished = false;
     std::string page;
+    std::optional<TExactReply> asked;
     std::exception_ptr error;
   };
   std::shared_ptr<TOutcome> outcome_;

@@ -321,10 +321,11 @@ TOutcome ExactOutcome(const TExactReply& answer) {
 std::vector<std::string> CheckExact(const TProblemData& p, const TFileRun& run,
                                     const TReference& glpk, TExactStats& stats) {
   ++stats.checked;
-  if (!run.exact) return {"no exact answer: the file does not read as a problem"};
-  if (!run.exact->errorText.empty()) return {"no exact answer: " + run.exact->errorText};
-  const TOutcome exact = ExactOutcome(*run.exact);
-  if (run.exact->proven) {
+  const TExactReply* answer = run.Exact();
+  if (answer == nullptr) return {"no exact answer: the file does not read as a problem"};
+  if (!answer->errorText.empty()) return {"no exact answer: " + answer->errorText};
+  const TOutcome exact = ExactOutcome(*answer);
+  if (answer->proven) {
     ++stats.proven;
   } else {
     const std::string floatOutcome = !run.errorText.empty()  ? "error"
@@ -340,7 +341,7 @@ std::vector<std::string> CheckExact(const TProblemData& p, const TFileRun& run,
     return {std::string("the exact answer is ") + OutcomeName(exact) + ", the problem was made " +
             OutcomeName(p.expected)};
   }
-  const long double z = run.exact->objective.value;
+  const long double z = answer->objective.value;
   // A planted optimum is exact; one given with a file holds to the digits written there.
   const long double tolerance = p.zGiven ? 1e-9L : 1e-15L;
   if (p.knownZ && std::fabs(z - p.z) > tolerance * std::fmax(1.0L, std::fabs(p.z))) {
@@ -365,10 +366,11 @@ void AddExactFaults(const std::vector<std::string>& faults, TCheck& check) {
 // redundant equations.
 TReference Settle(const TProblemData& p, const TReference& glpk, const TFileRun* exactRun,
                   TStats& stats) {
-  if (p.known || exactRun == nullptr || !exactRun->exact || !exactRun->exact->errorText.empty()) {
+  if (p.known || exactRun == nullptr || exactRun->Exact() == nullptr ||
+      !exactRun->Exact()->errorText.empty()) {
     return glpk;
   }
-  const TExactReply& answer = *exactRun->exact;
+  const TExactReply& answer = *exactRun->Exact();
   TReference proof;
   proof.solved = true;
   proof.proof = true;

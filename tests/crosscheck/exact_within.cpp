@@ -99,7 +99,8 @@ TFileRun FromSummary(const std::string& summary) {
       in >> xj;
       reply.x.push_back(ValueOf(xj));
     }
-    run.exact = std::move(reply);
+    run.record.exact = std::move(reply);
+    run.exactAsked = true;
   }
   if (!in) throw std::runtime_error("the exact child's summary is malformed");
   return run;
@@ -145,8 +146,9 @@ TTimedExact RunFileWithin(const std::string& path, double limitSeconds) {
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return timed;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     timed.run.emplace();
-    timed.run->exact.emplace();
-    timed.run->exact->errorText = "the child process of the exact part ended abnormally";
+    timed.run->exactAsked = true;
+    timed.run->record.exact.emplace().errorText =
+        "the child process of the exact part ended abnormally";
     return timed;
   }
   std::istringstream in(summary);

@@ -21,6 +21,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QtTest>
+#include <atomic>
 #include <cfenv>
 #include <chrono>
 #include <condition_variable>
@@ -67,9 +68,11 @@ bool ChooseInPanelMenu(TForm1& form, const char* action, QString* text = nullptr
   return found;
 }
 
-// The exact answer in process, except that the requests of a report (those asking for the
-// sensitivity analysis) wait until the test lets them through, then fail when so told; the
-// press's own requests pass at once. Called from the thread that builds the page.
+// The exact answer in process, except that the requests asking for the sensitivity analysis (a
+// report's, and the window's judge's, which serves the report) wait until the test lets them
+// through, then fail when so told. The tests that use it press Start on problems whose float
+// run the acceptance test passes, so that only a report asks. Called from the thread that builds
+// the page.
 class TGatedExactSolver final : public IExactSolver {
  public:
   TExactReply Solve(const TExactRequest& request) override {
@@ -141,6 +144,7 @@ class TMainFormTest : public QObject {
   void LpFileRunsThroughTheConversion();
   void PanelMenuOpensReportAndRunLog();
   void ReportIsBuiltAsideWhileTheWindowGoesOn();
+  void ReportAsksTheExactAnswerOncePerPress();
   void ClosingTheWindowDropsTheReportBeingBuilt();
   void ReportOfAnLpFileIsTheBatchReport();
   void PanelMenuSaysWhereWhenNothingOpens();
@@ -672,7 +676,7 @@ void TMainFormTest::ReportIsBuiltAsideWhileTheWindowGoesOn() {
   const std::string first = folder.File("erste.txt");
   WriteBytes(first, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
   const std::string second = folder.File("zweite.txt");
-  WriteBytes(second, "2 4\n1 -1 1 0 1\n-2 1 0 1 2\n-1 -1 0 0\n");
+  WriteBytes(second, "2 4\n1 1 1 0 5\n1 3 0 1 6\n-3 -2 0 0\n");
   const auto gate = std::make_shared<TGatedExactSolver>();
   form_->exactSolver = gate;
   std::vector<QUrl> opened;
@@ -711,6 +715,85 @@ void TMainFormTest::ReportIsBuiltAsideWhileTheWindowGoesOn() {
   QCOMPARE(opened.size(), std::size_t{1});
   QCOMPARE(gate->ReportRequests(), 2);
   QVERIFY(!QFileInfo::exists(QString::fromStdString(second + ".html")));
+}
+
+namespace {
+
+// Occurrences of `part` in `text`.
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The exact answer in process, counting the requests.
+class TCountingExactSolver final : public IExactSolver {
+ public:
+  TExactReply Solve(const TExactRequest& request) override {
+    requests_.fetch_add(1);
+    return inner_.Solve(request);
+  }
+  int Requests() const { return requests_.load(); }
+
+ private:
+  TInProcessExactSolver inner_;
+  std::atomic<int> requests_{0};
+};
+
+}  // namespace
+
+// A press asks the exact answer at most once for its pages: the judge's answer of a run it
+// decided serves every page (with the sensitivity analysis and the tableaux of the path), and a
+// run the float run decided asks once, for its first page. The pages show the path that the run
+// log shows.
+void TMainFormTest::ReportAsksTheExactAnswerOncePerPress() {
+  TTempDir folder;
+  // Unbounded: the exact solver decides the run. An optimum the acceptance test passes.
+  const std::string judged = folder.File("strahl.txt");
+  WriteBytes(judged, "2 4\n1 -1 1 0 1\n-2 1 0 1 2\n-1 -1 0 0\n");
+  const std::string passed = folder.File("optimum.txt");
+  WriteBytes(passed, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  const auto counting = std::make_shared<TCountingExactSolver>();
+  form_->exactSolver = counting;
+  std::size_t opened = 0;
+  form_->openUrl = [&opened](const QUrl&) {
+    ++opened;
+    return true;
+  };
+  struct TCase {
+    const std::string& problem;
+    int requestsOfThePress;
+  };
+  int requests = 0;
+  for (const TCase& press : {TCase{judged, 1}, TCase{passed, 0}}) {
+    chooser_->fileName = press.problem;
+    form_->Button1->click();
+    requests += press.requestsOfThePress;
+    QCOMPARE(counting->Requests(), requests);
+    QVERIFY(form_->StartReportOfLastRun());
+    QTRY_COMPARE(opened, std::size_t{1});
+    const std::string page = ReadBytes(press.problem + ".html");
+    const std::string log = ReadBytes(press.problem + ".out");
+    QVERIFY(Count(log, "Basis/Werte :") >= 2);
+    QCOMPARE(Count(page, "<section class=\"schritt\">"), Count(log, "Basis/Werte :"));
+    QCOMPARE(Count(page, "<tr class=\"d\">"), Count(log, "Basis/Werte :"));
+    QCOMPARE(Count(page, "class=\"pivot\""), Count(log, "Tausche "));
+    // The sensitivity analysis of the optimum, asked with the page's request.
+    QCOMPARE(page.find("<h2>Sensitivit\u00e4tsanalyse (exakt)</h2>") != std::string::npos,
+             &press.problem == &passed);
+    requests += press.requestsOfThePress == 0 ? 1 : 0;
+    QCOMPARE(counting->Requests(), requests);
+    // The second page asks nothing and is the first.
+    std::filesystem::remove(press.problem + ".html");
+    QVERIFY(form_->StartReportOfLastRun());
+    QTRY_COMPARE(opened, std::size_t{2});
+    QCOMPARE(counting->Requests(), requests);
+    QVERIFY(SameText(ReadBytes(press.problem + ".html"), page));
+    opened = 0;
+  }
+  QVERIFY(boxes_.empty());
 }
 
 // A window closed while its page is built drops the page at once; one destroyed meanwhile

@@ -43,8 +43,9 @@ struct TSolveResult {
 };
 
 // Solves `problem` in place; the run log is written to a fresh file and read back. An error
-// of the solver leaves the log closed with what was written and is raised again.
-inline TSolveResult Solve(TWorkspace& w) {
+// of the solver leaves the log closed with what was written and is raised again. A `runPath`
+// that is given receives the run's path.
+inline TSolveResult Solve(TWorkspace& w, TRunPath* runPath = nullptr) {
   TTempDir dir;
   TFakePanel panel;
   const std::string path = dir.File("run.out");
@@ -52,7 +53,7 @@ inline TSolveResult Solve(TWorkspace& w) {
     TTextFileWriter log(path);
     ClearFpFlags();
     try {
-      SolveTwoPhase(w, log, panel);
+      SolveTwoPhase(w, log, panel, runPath);
     } catch (...) {
       log.Close();
       throw;

@@ -166,6 +166,118 @@ TEST_P(SolveTwoPhaseTest, WritesTheGoldenRunLogAndReportsTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(Problems, SolveTwoPhaseTest, ::testing::ValuesIn(GoldenCases()),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The words of `line` after its first `skip` characters.
+std::vector<std::string> WordsAfter(const std::string& line, std::size_t skip) {
+  std::istringstream stream(line.substr(std::min(skip, line.size())));
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// The path as a reader of the run log finds it: per iteration (from "Basis/Werte :" on) its
+// phase, the texts of its lines "Nr. :", "Wert:" / "redK:", the objective and the exchange; and
+// the lines of phase 1's walk. The oracle that the recorded path is held against.
+struct TLogIterationText {
+  int phase = 0;
+  std::vector<std::string> basis, values, nonbasis, reducedCosts;
+  std::string objective;
+  std::string exchange;  // "leaving entering"; empty: none
+};
+struct TLogPathText {
+  std::vector<TLogIterationText> iterations;
+  std::vector<std::string> walk;
+};
+
+TLogPathText ReadPathFromLog(const std::string& log) {
+  TLogPathText path;
+  std::istringstream lines(log);
+  int phase = 0;
+  bool nonbasis = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    TLogIterationText* it = path.iterations.empty() ? nullptr : &path.iterations.back();
+    if (line == "Phase 1 laeuft ...") {
+      phase = 1;
+    } else if (line == "Phase 2 wird gestartet !") {
+      phase = 2;
+    } else if (line == "Basis/Werte :") {
+      path.iterations.push_back({phase, {}, {}, {}, {}, {}, {}});
+      nonbasis = false;
+    } else if (line == "Nichtbasis/reduzierte Kosten :") {
+      nonbasis = true;
+    } else if (it != nullptr && line.rfind("Nr. :", 0) == 0) {
+      for (const std::string& word : WordsAfter(line, 5)) {
+        (nonbasis ? it->nonbasis : it->basis).push_back(word);
+      }
+    } else if (it != nullptr && (line.rfind("Wert:", 0) == 0 || line.rfind("redK:", 0) == 0)) {
+      for (const std::string& word : WordsAfter(line, 5)) {
+        (nonbasis ? it->reducedCosts : it->values).push_back(word);
+      }
+    } else if (it != nullptr && line.rfind("Zielfunktionswert : ", 0) == 0) {
+      it->objective = WordsAfter(line, 20).at(0);
+    } else if (it != nullptr && line.rfind("Tausche ", 0) == 0) {
+      const std::vector<std::string> words = WordsAfter(line, 8);
+      it->exchange = words.at(0) + " " + words.at(2);
+    } else if (line.rfind("Variable ", 0) == 0 || line.rfind("Gleichung ", 0) == 0) {
+      path.walk.push_back(line);
+    }
+  }
+  return path;
+}
+
+// The recorded path is the run log's, number for number as the log writes it: the golden
+// problems (redundant equations dropped, an artificial variable exchanged, no equations, an
+// unbounded end), Beale's problem (a cycle, then the smallest-index rule) and a problem whose
+// blocks of six columns wrap.
+TEST(SolveTwoPhaseTest, RecordsThePathThatTheRunLogShows) {
+  std::vector<std::pair<std::string, TProblem>> problems;
+  for (const GoldenCase& row : GoldenCases()) problems.emplace_back(row.name, row.problem);
+  problems.emplace_back("beale", TProblem(3, 7,
+                                          {{0.5L, -5.5L, -2.5L, 9, 1, 0, 0, 0},
+                                           {0.5L, -1.5L, -0.5L, 1, 0, 1, 0, 0},
+                                           {1, 0, 0, 0, 0, 0, 1, 1}},
+                                          {-10, 57, 9, 24, 0, 0, 0}));
+  problems.emplace_back(
+      "wide", TProblem(2, 8, {{1, 2, 3, 4, 5, 6, 7, 8, 100.5L}, {8, 7, 6, 5, 4, 3, 2, 1, 70.25L}},
+                       {-1, -2, -3, -4, 1, 2, 3, 4}));
+  const auto texts = [](const auto& items, auto format) {
+    std::vector<std::string> out;
+    for (const auto& item : items) out.push_back(format(item));
+    return out;
+  };
+  const auto column = [](int j) { return std::to_string(j); };
+  for (auto& [name, problem] : problems) {
+    SCOPED_TRACE(name);
+    TRunPath path;
+    const TSolveResult result = Solve(problem.w, &path);
+    const TLogPathText log = ReadPathFromLog(result.log);
+    ASSERT_EQ(path.iterations.size(), log.iterations.size());
+    ASSERT_FALSE(path.iterations.empty());
+    EXPECT_EQ(path.m, static_cast<int>(log.iterations[0].basis.size()));
+    EXPECT_EQ(path.n, static_cast<int>(log.iterations[0].nonbasis.size()));
+    for (std::size_t k = 0; k < path.iterations.size(); ++k) {
+      SCOPED_TRACE(k + 1);
+      const TPathIteration& it = path.iterations[k];
+      const TLogIterationText& text = log.iterations[k];
+      EXPECT_EQ(it.phase, text.phase);
+      EXPECT_EQ(texts(it.basis, column), text.basis);
+      EXPECT_EQ(texts(it.nonbasis, column), text.nonbasis);
+      EXPECT_EQ(texts(it.values, LogValueText), text.values);
+      EXPECT_EQ(texts(it.reducedCosts, LogValueText), text.reducedCosts);
+      EXPECT_EQ(LogObjectiveText(it.objective), text.objective);
+      EXPECT_EQ(it.leaving != 0 ? column(it.leaving) + " " + column(it.entering) : "",
+                text.exchange);
+      // Without an exchange, the last iteration of an unbounded run names its column.
+      const bool unboundedEnd = k + 1 == path.iterations.size() && problem.w.unbounded;
+      EXPECT_EQ(it.ray != 0, unboundedEnd);
+      if (it.ray != 0) {
+        EXPECT_EQ(it.leaving, 0);
+      }
+    }
+    EXPECT_EQ(texts(path.walk, WalkLine), log.walk);
+  }
+}
+
 TEST(SolveTwoPhaseTest, NegatesTheCallersRowButKeepsItsRightHandSide) {
   TProblem problem(2, 2, {{-1, 1, -2}, {1, 1, 4}}, {1, 1});
   Solve(problem.w);
