@@ -29,6 +29,7 @@
 #include "report/report.h"
 #include "report/run_log.h"
 #include "run/exact_in_process.h"
+#include "run/press_report.h"
 
 namespace {
 
@@ -294,6 +295,7 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.fileName = ValidUtf8(file);
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
+  input.proof = ReportProofOf(run.record.decision, run.errorText.empty());
   if (run.exact) input.exact = &*run.exact;
   if (run.original) input.original = &*run.original;
   // The run log, where RunArgument had it written.

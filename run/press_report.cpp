@@ -141,9 +141,23 @@ TExactRequest ReportRequest(TExactRequest request, const std::string& runLog) {
   return request;
 }
 
+TReportProof ReportProofOf(const TRunDecision& decision, bool completed) {
+  if (!completed) return TReportProof::None;
+  if (!decision.proven) return TReportProof::Unproven;
+  switch (decision.by) {
+    case TDecidedBy::Float:
+      return TReportProof::Enclosure;
+    case TDecidedBy::ExactConfirmed:
+      return TReportProof::ExactConfirmed;
+    case TDecidedBy::ExactCorrected:
+      return TReportProof::ExactComputed;
+  }
+  return TReportProof::Unproven;
+}
+
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
                             const std::string& errorText, const std::string& log,
-                            const TGeneralPress& press, IExactSolver& exact) {
+                            const TGeneralPress& press, IExactSolver& exact, TReportProof proof) {
   const bool converted = press.Converted() && !press.ConvertedFile().empty();
   const TExactReply reply = exact.Solve(ReportRequest(
       ExactRequestAfterRun(converted ? press.ConvertedFile() : chosen, completed), log));
@@ -151,6 +165,7 @@ std::string PressReportHtml(const std::string& chosen, const TWorkspace* complet
   input.fileName = ValidUtf8(std::filesystem::path(chosen).filename().string());
   input.runOutcome = completed != nullptr ? RunOutcomeOf(*completed) : TRunOutcome::Error;
   input.errorText = ValidUtf8(errorText);
+  input.proof = proof;
   input.runLog = ValidUtf8(log);
   if (reply.readable) input.exact = &reply;
   TReportOriginal original;

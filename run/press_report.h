@@ -10,6 +10,7 @@
 #include "report/report.h"
 #include "run/exact_access.h"
 #include "run/general_press.h"
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 // What the report shows of the LP or MPS file that `press` converted, read from `path` (at most
@@ -35,11 +36,15 @@ std::vector<std::string> ReportAnswerLines(const TGeneralAnswer& answer);
 // iterations in `runLog` when the problem is small enough to show them in fractions.
 TExactRequest ReportRequest(TExactRequest request, const std::string& runLog);
 
+// The proof of the outcome a press reports, as its page names it: none after an error (the run
+// did not complete).
+TReportProof ReportProofOf(const TRunDecision& decision, bool completed);
+
 // The page of a press on `chosen` (the file as chosen) that has ended: `completed` its final
 // workspace, or null after an error, whose box's text is `errorText`; `runLog` its run log's
-// text (empty: none); `press` the press's conversion (an LP or MPS file when it converted). The
-// exact answer comes through `exact`.
+// text (empty: none); `press` the press's conversion (an LP or MPS file when it converted);
+// `proof` the proof of its outcome (ReportProofOf). The exact answer comes through `exact`.
 //   throws  what exact.Solve throws
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
                             const std::string& errorText, const std::string& runLog,
-                            const TGeneralPress& press, IExactSolver& exact);
+                            const TGeneralPress& press, IExactSolver& exact, TReportProof proof);

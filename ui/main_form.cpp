@@ -250,6 +250,7 @@ void TForm1::RunPress(IFileChooser& chooser) {
   auto conversion = std::make_unique<TGeneralPress>();
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
   const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
+  TRunRecord record;
   const auto remember = [&](bool completed, std::string errorText) {
     if (recording.chosen.empty()) return;  // cancelled: the last run stays the last
     lastRun_.chosen = recording.chosen;
@@ -259,11 +260,13 @@ void TForm1::RunPress(IFileChooser& chooser) {
     lastRun_.completed = completed;
     lastRun_.errorText = std::move(errorText);
     lastRun_.press = std::move(conversion);
+    lastRun_.decision = record.decision;
   };
   // The exact decision runs off the window's thread, which keeps the window alive meanwhile.
   TOffThreadExactSolver exact(exactSolver, *ausgabeMemo);
   try {
-    RunStartCommand(recording, panel, focus, state.get(), &exact, conversion.get());
+    RunStartCommand(recording, panel, focus, state.get(), &exact, conversion.get(), nullptr, {},
+                    &record);
   } catch (const std::exception& error) {
     remember(false, ErrorBoxText(error.what()));
     throw;
@@ -283,6 +286,7 @@ bool TForm1::StartReportOfLastRun() {
   inputs.errorText = lastRun_.errorText;
   inputs.runLog = lastRun_.runLog;
   inputs.press = lastRun_.press;
+  inputs.decision = lastRun_.decision;
   inputs.exact = exactSolver;
   reportJob_ = std::make_unique<TReportJob>(std::move(inputs));
   reportChosen_ = lastRun_.chosen;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/output_panel.h"
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 class IExactSolver;
@@ -88,6 +89,7 @@ class TForm1 : public QWidget {
     std::string errorText;
     std::string runLog;  // its text as the press left it; empty: none was written
     std::shared_ptr<const TGeneralPress> press;
+    TRunDecision decision;  // who decided its outcome, and whether it is proven
   };
   TLastRun lastRun_;
   // The report being built, the file it is of, and the timer that looks for its end.

@@ -57,7 +57,8 @@ TReportJob::TReportJob(TReportInputs inputs) : outcome_(std::make_shared<TOutcom
         std::exception_ptr error;
         try {
           page = PressReportHtml(held.chosen, held.completed.get(), held.errorText, held.runLog,
-                                 *held.press, *held.exact);
+                                 *held.press, *held.exact,
+                                 ReportProofOf(held.decision, held.completed != nullptr));
         } catch (...) {
           error = std::current_exception();
         }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "run/run_record.h"
 #include "solver/workspace.h"
 
 class IExactSolver;
@@ -25,6 +26,7 @@ struct TReportInputs {
   std::string runLog;
   std::shared_ptr<const TGeneralPress> press;
   std::shared_ptr<IExactSolver> exact;
+  TRunDecision decision;  // who decided the run's outcome, and whether it is proven
 };
 
 class TReportJob {
