@@ -21,6 +21,12 @@
 
 namespace {
 
+// The warning on an outcome that neither the acceptance test's enclosure nor the exact solver
+// proved (a run without an exact solver to decide a doubt).
+constexpr const char* Unproven =
+    "Ergebnis nicht bewiesen: der Annahmetest hat es nicht bestätigt, und kein exakter Löser hat "
+    "entschieden";
+
 // FILE as a full path, as the window's dialog gives it: what std::filesystem::absolute gives
 // (a full path as it stands, else the working folder, a separator unless the folder ends in
 // one, and the path), without its parse of both into components. The path as given where
@@ -112,6 +118,7 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
   }
   run.panel = std::move(panel.lines);
   run.warnings = ReadWarnings(report);
+  if (run.errorText.empty() && !run.record.decision.proven) run.warnings.push_back(Unproven);
   if (conversion == nullptr) AskExact(run, run.path, exact, ranging);
   return run;
 }
@@ -187,6 +194,8 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
   if (report["file"] != run.file) report["file_bytes"] = EscapedBytes(run.file);
   const TRunOutcome outcome = FloatOutcome(run);
   report["status"] = RunOutcomeName(outcome);
+  // An error is no answer, so nothing is proven.
+  report["proven"] = outcome != TRunOutcome::Error && run.record.decision.proven;
   if (outcome == TRunOutcome::Error) {
     report["message"] = ValidUtf8(run.errorText);
     report["kind"] = run.errorKind;
@@ -224,7 +233,7 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
     report["cycling"] = ws.trace.cycling;
     switch (run.record.decision.by) {
       case TDecidedBy::Float:
-        report["decided_by"] = "float";
+        report["decided_by"] = "float_proven";
         break;
       case TDecidedBy::ExactConfirmed:
         report["decided_by"] = "exact_confirmed";

@@ -30,6 +30,7 @@
 #include "report/path_steps.h"
 #include "report/report.h"
 #include "run/exact_in_process.h"
+#include "run/press_report.h"
 
 namespace {
 
@@ -285,6 +286,7 @@ bool WriteReport(const std::string& folder, const std::string& logFolder, const 
   input.fileName = ValidUtf8(file);
   input.runOutcome = FloatOutcome(run);
   input.errorText = ValidUtf8(run.errorText);
+  input.proof = ReportProofOf(run.record.decision, run.errorText.empty());
   input.exact = run.Exact();
   if (run.original) input.original = &*run.original;
   input.path = &run.record.path;

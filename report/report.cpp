@@ -144,6 +144,28 @@ std::string ValueTable(const char* head, const char* name, const std::vector<TEx
   return html + "</tr></table>";
 }
 
+// Which proof holds for the outcome reported.
+std::string ProofLine(TReportProof proof) {
+  switch (proof) {
+    case TReportProof::None:
+      break;
+    case TReportProof::Enclosure:
+      return "<p class=\"proof\">Das berichtete Ergebnis ist <b>durch Einschließung bewiesen</b>: "
+             "mit gerichteter Rundung eingeschlossen, sind die Werte der Basis zulässig und die "
+             "reduzierten Kosten der Nichtbasis nicht negativ; die Basis ist optimal.</p>";
+    case TReportProof::ExactConfirmed:
+      return "<p class=\"proof\">Das berichtete Ergebnis ist <b>exakt bestätigt</b>: der exakte "
+             "Löser hat das Ergebnis des Laufs in Brüchen nachgerechnet.</p>";
+    case TReportProof::ExactComputed:
+      return "<p class=\"proof\">Das berichtete Ergebnis ist <b>exakt berechnet</b>: das "
+             "Ergebnis des Laufs war nicht zu beweisen; es gilt das des exakten Lösers.</p>";
+    case TReportProof::Unproven:
+      return "<p class=\"proof\">Das berichtete Ergebnis ist <b>nicht bewiesen</b>: weder die "
+             "Einschließung noch der exakte Löser hat es bewiesen.</p>";
+  }
+  return "";
+}
+
 std::string ResultSection(const TReportInput& input) {
   std::string html = "<section><h2>Ergebnis und Nachweis</h2>";
   if (input.original != nullptr && !input.original->answer.empty()) {
@@ -154,6 +176,7 @@ std::string ResultSection(const TReportInput& input) {
   if (input.runOutcome == TRunOutcome::Error) {
     html += "<p>Der Lauf endete mit einem Fehler: " + HtmlEscaped(input.errorText) + "</p>";
   }
+  html += ProofLine(input.proof);
   const TExactReply* exact = input.exact;
   if (exact == nullptr) return html + "</section>";
   if (!exact->errorText.empty()) {

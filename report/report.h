@@ -4,6 +4,7 @@
 // the sensitivity analysis, the final tableau and, for two free variables, a picture of the
 // feasible region.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +65,21 @@ struct TReportOriginal {
   TReportRanging ranging;  // the sensitivity analysis as written, when there is one
 };
 
+// Which proof holds for the outcome the run reports.
+enum class TReportProof : std::uint8_t {
+  None,            // no outcome: the run ended in an error
+  Enclosure,       // the acceptance test's enclosure under directed rounding proved the float run
+  ExactConfirmed,  // the exact solver confirmed the float run's outcome
+  ExactComputed,   // the exact solver computed the outcome (it corrected the float run's, or
+                   // the run reached the iteration cap)
+  Unproven,        // neither proof was reached: the float outcome stands unproven
+};
+
 struct TReportInput {
   std::string fileName;                         // the problem file as given
   TRunOutcome runOutcome = TRunOutcome::Error;  // the float run's end
   std::string errorText;                        // its error, when it ended in one
+  TReportProof proof = TReportProof::None;      // the proof of the outcome reported
   // The run log's text (UTF-8), which the page shows as written; empty: none was written.
   std::string runLog;
   // The run's path (its record, run/run_record.h): the iterations that the page shows, in the

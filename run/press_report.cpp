@@ -141,8 +141,25 @@ TExactRequest ReportRequest(TExactRequest request, const TRunPath& path) {
   return request;
 }
 
+TReportProof ReportProofOf(const TRunDecision& decision, bool completed) {
+  if (!completed) return TReportProof::None;
+  if (!decision.proven) return TReportProof::Unproven;
+  switch (decision.by) {
+    case TDecidedBy::Float:
+      return TReportProof::Enclosure;
+    case TDecidedBy::ExactConfirmed:
+      return TReportProof::ExactConfirmed;
+    case TDecidedBy::ExactCorrected:
+      return TReportProof::ExactComputed;
+  }
+  return TReportProof::Unproven;
+}
+
 const TExactReply* ReportAnswerOf(const TRunRecord& record) {
-  return record.exact && record.exactRanged && record.keepPath ? &*record.exact : nullptr;
+  if (!record.exact || !record.keepPath) return nullptr;
+  // The sensitivity analysis is part of an optimum's page only.
+  return record.exactRanged || record.exact->outcome != TRunOutcome::Optimal ? &*record.exact
+                                                                             : nullptr;
 }
 
 std::string PressReportHtml(const std::string& chosen, const TWorkspace* completed,
@@ -160,6 +177,7 @@ std::string PressReportHtml(const std::string& chosen, const TWorkspace* complet
   input.fileName = ValidUtf8(std::filesystem::path(chosen).filename().string());
   input.runOutcome = completed != nullptr ? RunOutcomeOf(*completed) : TRunOutcome::Error;
   input.errorText = ValidUtf8(errorText);
+  input.proof = ReportProofOf(record.decision, completed != nullptr);
   input.runLog = ValidUtf8(log);
   input.path = &record.path;
   if (reply->readable) input.exact = reply;

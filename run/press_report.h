@@ -39,9 +39,13 @@ std::vector<std::string> ReportAnswerLines(const TGeneralAnswer& answer);
 TExactRequest ReportRequest(TExactRequest request, const TRunPath& path);
 
 // The exact answer that the report of a press takes from its record: the one kept there when it
-// was asked as the report asks it (with the sensitivity analysis, and with the tableaux along
-// a path that the record keeps); null when the record holds none such.
+// was asked as the report asks it (with the tableaux along a path that the record keeps, and
+// for an optimum with the sensitivity analysis); null when the record holds none such.
 const TExactReply* ReportAnswerOf(const TRunRecord& record);
+
+// The proof of the outcome a press reports, as its page names it: none after an error (the run
+// did not complete).
+TReportProof ReportProofOf(const TRunDecision& decision, bool completed);
 
 // The page of a press on `chosen` (the file as chosen) that has ended: `completed` its final
 // workspace, or null after an error, whose box's text is `errorText`; `record` its record (the

@@ -32,6 +32,10 @@ struct TRunDecision {
   // The listing shows the exact answer's values (rounded to 80 bits, and beyond that range
   // written from their leading decimal digits), not the float run's.
   bool exactValuesListed = false;
+  // The outcome reported is proven: by the acceptance test's enclosure (Float) or by the exact
+  // solver. False only when the acceptance test did not pass the float run and no exact solver
+  // was there to decide it (the float outcome then stands unproven).
+  bool proven = false;
 };
 
 struct TRunRecord {

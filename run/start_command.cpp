@@ -320,6 +320,7 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   }
   const char* preface = nullptr;
   if (capped || !ws->trace.accepted) preface = Arbitrate(exact, problemFile, *ws, capped, kept);
+  kept.decision.proven = (ws->trace.accepted && !capped) || kept.exact.has_value();
   ReportResult(*ws, log, panel, preface, kept.decision.exactValuesListed ? &*kept.exact : nullptr);
   if (conversion != nullptr) {
     const std::vector<std::string> lines = conversion->ResultEpilogue(*ws);

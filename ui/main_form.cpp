@@ -35,6 +35,7 @@
 #include "run/exact_in_process.h"
 #include "run/general_press.h"
 #include "run/headless_window.h"
+#include "run/press_report.h"
 #include "run/start_command.h"
 #include "ui/application.h"
 #include "ui/exact_off_thread.h"
@@ -250,10 +251,11 @@ void TForm1::RunPress(IFileChooser& chooser) {
   // An LP or MPS file is converted into the standard form first; any other runs as ever.
   auto conversion = std::make_unique<TGeneralPress>();
   TZeroedPtr<TWorkspace> state = MakeZeroed<TWorkspace>();
-  // The record: the judge's answer serves the report as well, so it is asked as the report
-  // asks it, and the path is recorded for the report.
+  // The record: the path is recorded for the report, and the judge asks with the tableaux of
+  // its iterations, so that its answer serves the report; not with the sensitivity analysis,
+  // which may cost many times the decision and which only a report needs: the first page of an
+  // optimum asks for it (ReportAnswerOf).
   auto record = std::make_shared<TRunRecord>();
-  record->exactRanged = true;
   record->keepPath = true;
   const std::filesystem::file_time_type started = std::filesystem::file_time_type::clock::now();
   const auto remember = [&](bool completed, std::string errorText) {
@@ -312,8 +314,11 @@ void TForm1::PollReport() {
   // another page of that press does not ask again (the thread no longer reads the record).
   const std::shared_ptr<TRunRecord> record = std::move(reportRecord_);
   std::optional<TExactReply> asked = job->TakeAskedAnswer();
-  if (asked && asked->readable && asked->errorText.empty() && record != nullptr && !record->exact) {
+  if (asked && asked->readable && asked->errorText.empty() && record != nullptr &&
+      ReportAnswerOf(*record) == nullptr) {
+    // Asked with the sensitivity analysis: from now on it serves every page.
     record->exact = std::move(asked);
+    record->exactRanged = true;
   }
   RunEventHandler(this, [this, &job, &chosen] {
     OpenOrSayWhere(openUrl, WriteReport(chosen, job->Page()), NoBrowser);

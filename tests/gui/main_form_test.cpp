@@ -745,9 +745,10 @@ class TCountingExactSolver final : public IExactSolver {
 }  // namespace
 
 // A press asks the exact answer at most once for its pages: the judge's answer of a run it
-// decided serves every page (with the sensitivity analysis and the tableaux of the path), and a
-// run the float run decided asks once, for its first page. The pages show the path that the run
-// log shows.
+// decided serves every page (with the tableaux of the path) unless the run ended optimal, whose
+// sensitivity analysis the judge does not compute (it may cost many times the decision): that
+// page asks once, at the basis the judge proved, as a run the float run decided does. The pages
+// show the path that the run log shows.
 void TMainFormTest::ReportAsksTheExactAnswerOncePerPress() {
   TTempDir folder;
   // Unbounded: the exact solver decides the run. An optimum the acceptance test passes.
@@ -755,6 +756,9 @@ void TMainFormTest::ReportAsksTheExactAnswerOncePerPress() {
   WriteBytes(judged, "2 4\n1 -1 1 0 1\n-2 1 0 1 2\n-1 -1 0 0\n");
   const std::string passed = folder.File("optimum.txt");
   WriteBytes(passed, "2 4\n1 1 1 0 4\n1 3 0 1 6\n-3 -2 0 0\n");
+  // An optimum after phase 1 dropped an equation as redundant: the exact solver decides it.
+  const std::string redundant = folder.File("doppelt.txt");
+  WriteBytes(redundant, "2 4\n1 1 1 0 4\n1 1 1 0 4\n-3 -2 0 0\n");
   const auto counting = std::make_shared<TCountingExactSolver>();
   form_->exactSolver = counting;
   std::size_t opened = 0;
@@ -765,9 +769,12 @@ void TMainFormTest::ReportAsksTheExactAnswerOncePerPress() {
   struct TCase {
     const std::string& problem;
     int requestsOfThePress;
+    int requestsOfThePage;
+    bool optimal;
   };
   int requests = 0;
-  for (const TCase& press : {TCase{judged, 1}, TCase{passed, 0}}) {
+  for (const TCase& press :
+       {TCase{judged, 1, 0, false}, TCase{passed, 0, 1, true}, TCase{redundant, 1, 1, true}}) {
     chooser_->fileName = press.problem;
     form_->Button1->click();
     requests += press.requestsOfThePress;
@@ -782,8 +789,8 @@ void TMainFormTest::ReportAsksTheExactAnswerOncePerPress() {
     QCOMPARE(Count(page, "class=\"pivot\""), Count(log, "Tausche "));
     // The sensitivity analysis of the optimum, asked with the page's request.
     QCOMPARE(page.find("<h2>Sensitivit\u00e4tsanalyse (exakt)</h2>") != std::string::npos,
-             &press.problem == &passed);
-    requests += press.requestsOfThePress == 0 ? 1 : 0;
+             press.optimal);
+    requests += press.requestsOfThePage;
     QCOMPARE(counting->Requests(), requests);
     // The second page asks nothing and is the first.
     std::filesystem::remove(press.problem + ".html");

@@ -214,10 +214,17 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
 
   const TJson& example = objects[0];
   EXPECT_EQ(Keys(example),
-            (std::vector<std::string>{"file", "status", "m", "n", "objective", "objective_text",
-                                      "x", "basis", "iterations", "dropped_equations", "cycling",
-                                      "decided_by", "exact", "ranging"}));
-  EXPECT_EQ(example["decided_by"], "float");
+            (std::vector<std::string>{"file", "status", "proven", "m", "n", "objective",
+                                      "objective_text", "x", "basis", "iterations",
+                                      "dropped_equations", "cycling", "decided_by", "exact",
+                                      "ranging"}));
+  // The acceptance test's enclosure proves the float optimum; every other outcome here is
+  // decided exactly ("empty" and "unbounded" always are).
+  EXPECT_EQ(example["decided_by"], "float_proven");
+  for (const std::size_t k : {0, 2, 3, 4, 5, 6}) {
+    EXPECT_EQ(objects[k]["proven"], true) << k;
+    if (k >= 2) EXPECT_NE(objects[k]["decided_by"], "float_proven") << k;
+  }
   EXPECT_EQ(example["file"], "example.txt");
   EXPECT_EQ(example["status"], "optimal");
   EXPECT_EQ(example["m"], 2);
@@ -235,7 +242,7 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
       "objective": "3", "x": ["0", "2", "1"], "y": ["0", "1"]})"));
 
   EXPECT_EQ(objects[1], TJson::parse(R"({"file": "missing.txt", "status": "error",
-      "message": "Datei nicht gefunden.", "kind": "missing_file"})"));
+      "proven": false, "message": "Datei nicht gefunden.", "kind": "missing_file"})"));
 
   // x1 = 1 and -x1 = 1: y = -1 gives A^T y = -1 <= 0 and b.y = 1 > 0.
   const TJson& infeasible = objects[2];
@@ -296,7 +303,8 @@ TEST(BatchJsonTest, EdgeCountsAndCapacity) {
   EXPECT_EQ(objects[2]["dropped_equations"], TJson::parse("[1, 2]"));
   EXPECT_EQ(objects[2]["exact"], TJson::parse(R"({"status": "optimal", "proven": true,
       "objective": "0", "x": [], "y": ["0", "0"]})"));
-  EXPECT_EQ(Keys(objects[3]), (std::vector<std::string>{"file", "status", "message", "kind"}));
+  EXPECT_EQ(Keys(objects[3]),
+            (std::vector<std::string>{"file", "status", "proven", "message", "kind"}));
   EXPECT_EQ(objects[3]["status"], "error");
   EXPECT_EQ(objects[3]["kind"], "capacity");
 }
@@ -412,6 +420,28 @@ TEST(BatchExactTest, ProgramAndFileRunGiveTheSameReports) {
     }
     EXPECT_EQ(objects[6]["kind"], "format");
   }
+}
+
+// Without an exact solver to decide a doubt, an outcome the acceptance test does not pass (an
+// empty region never passes) stands unproven, and says so; a proven optimum needs none.
+TEST(BatchExactTest, AnOutcomeNoProofReachedSaysSo) {
+  const TTempDir dir;
+  WriteBytes(dir.File("example.txt"), ReadGolden("example.txt"));
+  WriteBytes(dir.File("infeasible.txt"), ReadGolden("infeasible.txt"));
+
+  const TFileRun empty = RunFile(dir.File("infeasible.txt"), nullptr, nullptr);
+  const TFileRun optimum = RunFile(dir.File("example.txt"), nullptr, nullptr);
+
+  const TJson emptyReport = TJson::parse(JsonReport(empty).dump());
+  EXPECT_EQ(emptyReport["status"], "infeasible");
+  EXPECT_EQ(emptyReport["proven"], false);
+  EXPECT_EQ(empty.warnings,
+            std::vector<std::string>{"Ergebnis nicht bewiesen: der Annahmetest hat es nicht "
+                                     "bestätigt, und kein exakter Löser hat entschieden"});
+  const TJson optimumReport = TJson::parse(JsonReport(optimum).dump());
+  EXPECT_EQ(optimumReport["proven"], true);
+  EXPECT_EQ(optimumReport["decided_by"], "float_proven");
+  EXPECT_TRUE(optimum.warnings.empty());
 }
 
 // Without --json, --exact appends its summary to the panel lines of a confirmed optimum.
