@@ -214,16 +214,16 @@ TEST(BatchJsonTest, ReportsEachFileWithItsExactAnswer) {
 
   const TJson& example = objects[0];
   EXPECT_EQ(Keys(example),
-            (std::vector<std::string>{"file", "status", "proven", "m", "n", "objective",
-                                      "objective_text", "x", "basis", "iterations",
-                                      "dropped_equations", "cycling", "decided_by", "exact",
-                                      "ranging"}));
-  // The acceptance test's enclosure proves the float optimum; every other outcome here is
-  // decided exactly ("empty" and "unbounded" always are).
-  EXPECT_EQ(example["decided_by"], "float_proven");
+            (std::vector<std::string>{
+                "file", "status", "proven", "m", "n", "objective", "objective_text", "x", "basis",
+                "iterations", "dropped_equations", "cycling", "decided_by", "exact", "ranging"}));
+  // Every outcome is proven: the optima by the acceptance test's enclosure, but "empty",
+  // "unbounded" and an optimum after a dropped equation, which only the exact solver decides.
   for (const std::size_t k : {0, 2, 3, 4, 5, 6}) {
     EXPECT_EQ(objects[k]["proven"], true) << k;
-    if (k >= 2) EXPECT_NE(objects[k]["decided_by"], "float_proven") << k;
+    EXPECT_EQ(objects[k]["decided_by"],
+              k == 2 || k == 3 || k == 6 ? "exact_confirmed" : "float_proven")
+        << k;
   }
   EXPECT_EQ(example["file"], "example.txt");
   EXPECT_EQ(example["status"], "optimal");
@@ -614,7 +614,7 @@ TEST(BatchJsonTest, PlacesWarningsAndValuesForAGrader) {
   EXPECT_EQ(result.exitCode, 1);
   const std::vector<TJson> objects = JsonLines(result.out);
   ASSERT_EQ(objects.size(), 6u) << result.out;
-  EXPECT_EQ(objects[0], TJson::parse(R"({"file": "comma.txt", "status": "error",
+  EXPECT_EQ(objects[0], TJson::parse(R"({"file": "comma.txt", "status": "error", "proven": false,
       "message": "Ungültige numerische Eingabe.", "kind": "format", "line": 3, "column": 6,
       "token": "1,5"})"));
   EXPECT_EQ(objects[1]["line"], 3);
