@@ -224,10 +224,19 @@ TEST(FpCheckTest, MaxAndMinAreTheLibrarys) {
   for (const long double a : values) {
     for (const long double b : values) {
       SCOPED_TRACE(testing::Message() << a << ", " << b);
-      EXPECT_TRUE(same(FMax(a, b), std::fmax(a, b)));
-      EXPECT_TRUE(same(FMin(a, b), std::fmin(a, b)));
+      // Of +0 and -0, IEEE 754 leaves open which one fmax and fmin give, and the library's
+      // answer differs between a call into libm and a value the compiler folds: there the
+      // values must agree, and FMax's and FMin's own choice is pinned below.
+      const bool zeros = a == 0 && b == 0;
+      EXPECT_TRUE(same(FMax(a, b), std::fmax(a, b)) || (zeros && FMax(a, b) == 0));
+      EXPECT_TRUE(same(FMin(a, b), std::fmin(a, b)) || (zeros && FMin(a, b) == 0));
     }
   }
+  // Equal operands: FMax gives b, FMin gives a.
+  EXPECT_TRUE(std::signbit(FMax(0.0L, -0.0L)));
+  EXPECT_FALSE(std::signbit(FMax(-0.0L, 0.0L)));
+  EXPECT_FALSE(std::signbit(FMin(0.0L, -0.0L)));
+  EXPECT_TRUE(std::signbit(FMin(-0.0L, 0.0L)));
 }
 
 // RoundingMode and SetRoundingMode read and set what std::fegetround and std::fesetround do,
