@@ -118,7 +118,7 @@ TFileRun RunFile(const std::string& file, IExactSolver* exact, IExactSolver* arb
   }
   run.panel = std::move(panel.lines);
   run.warnings = ReadWarnings(report);
-  if (run.errorText.empty() && !run.record.decision.proven) run.warnings.push_back(Unproven);
+  if (run.errorText.empty() && !run.record.decision.Proven()) run.warnings.push_back(Unproven);
   if (conversion == nullptr) AskExact(run, run.path, exact, ranging);
   return run;
 }
@@ -195,7 +195,7 @@ nlohmann::ordered_json JsonReport(const TFileRun& run) {
   const TRunOutcome outcome = FloatOutcome(run);
   report["status"] = RunOutcomeName(outcome);
   // An error is no answer, so nothing is proven.
-  report["proven"] = outcome != TRunOutcome::Error && run.record.decision.proven;
+  report["proven"] = outcome != TRunOutcome::Error && run.record.decision.Proven();
   if (outcome == TRunOutcome::Error) {
     report["message"] = ValidUtf8(run.errorText);
     report["kind"] = run.errorKind;

@@ -143,7 +143,7 @@ TExactRequest ReportRequest(TExactRequest request, const TRunPath& path) {
 
 TReportProof ReportProofOf(const TRunDecision& decision, bool completed) {
   if (!completed) return TReportProof::None;
-  if (!decision.proven) return TReportProof::Unproven;
+  if (!decision.Proven()) return TReportProof::Unproven;
   switch (decision.by) {
     case TDecidedBy::Float:
       return TReportProof::Enclosure;

@@ -22,7 +22,8 @@ enum class TDecidedBy : std::uint8_t {
 };
 enum class TDecisionReason : std::uint8_t {
   Accepted,      // the acceptance test passed the float run; the exact solver was not asked
-  InDoubt,       // the acceptance test did not pass it
+  InDoubt,       // the acceptance test did not pass it (with no exact solver to ask, the float
+                 // outcome stands unproven)
   IterationCap,  // a phase reached the iteration cap: there is no float outcome
 };
 
@@ -32,10 +33,9 @@ struct TRunDecision {
   // The listing shows the exact answer's values (rounded to 80 bits, and beyond that range
   // written from their leading decimal digits), not the float run's.
   bool exactValuesListed = false;
-  // The outcome reported is proven: by the acceptance test's enclosure (Float) or by the exact
-  // solver. False only when the acceptance test did not pass the float run and no exact solver
-  // was there to decide it (the float outcome then stands unproven).
-  bool proven = false;
+
+  // The outcome reported is proven: by the acceptance test's enclosure or by the exact solver.
+  bool Proven() const { return by != TDecidedBy::Float || reason == TDecisionReason::Accepted; }
 };
 
 struct TRunRecord {

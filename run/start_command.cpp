@@ -221,6 +221,7 @@ const char* Arbitrate(IExactSolver* exact, const std::string& fileName, TWorkspa
                       TRunRecord& record) {
   if (exact == nullptr) {
     if (capped) throw EIterationLimit();
+    record.decision.reason = TDecisionReason::InDoubt;
     return nullptr;
   }
   TExactRequest request = ExactRequestAfterRun(fileName, &ws);
@@ -320,7 +321,6 @@ void RunStartCommand(IFileChooser& dlg_DateiOeffnen, IOutputPanel& ausgabeMemo,
   }
   const char* preface = nullptr;
   if (capped || !ws->trace.accepted) preface = Arbitrate(exact, problemFile, *ws, capped, kept);
-  kept.decision.proven = (ws->trace.accepted && !capped) || kept.exact.has_value();
   ReportResult(*ws, log, panel, preface, kept.decision.exactValuesListed ? &*kept.exact : nullptr);
   if (conversion != nullptr) {
     const std::vector<std::string> lines = conversion->ResultEpilogue(*ws);
